@@ -1,0 +1,111 @@
+// Rendering speed of the editor view: a screen at the start, middle and end of a 100 MB file, and
+// of a file that is one 20 MB line, scrolled sideways and typed into.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "editor/editor.h"
+#include "editor/ui/editor_view.h"
+
+namespace {
+
+std::string DataFile(const char* name) {
+  const char* dir = std::getenv("QV_BENCH_DATA");
+  return std::string(dir ? dir : "/tmp/qv-bench") + "/" + name;
+}
+
+struct Fixture {
+  qv::Editor editor;
+  std::unique_ptr<qv::EditorView> view;
+  QImage image{1000, 800, QImage::Format_RGB32};
+
+  Fixture() {
+    view = std::make_unique<qv::EditorView>(editor);
+    view->resize(1000, 800);
+  }
+  void render() {
+    QPainter p(&image);
+    view->viewport()->render(&p);
+  }
+};
+
+Fixture& BigText() {
+  static Fixture f;
+  static const bool loaded = [] {
+    const auto r = f.editor.loadFile(DataFile("big.txt"));
+    if (!r.ok) std::abort();
+    return true;
+  }();
+  (void)loaded;
+  return f;
+}
+
+Fixture& LongLine() {
+  static Fixture f;
+  static const bool loaded = [] {
+    std::string line;
+    line.reserve(20 << 20);
+    while (line.size() < (20u << 20)) line += "{\"key\":\"value\",\"n\":12345,\"list\":[1,2,3]},";
+    f.editor.setText(line);
+    return true;
+  }();
+  (void)loaded;
+  return f;
+}
+
+void BM_BigFileScreenAt(benchmark::State& state) {
+  Fixture& f = BigText();
+  const int line = std::max(1, static_cast<int>(f.editor.lineCount() * state.range(0) / 100));
+  f.editor.setCaretXY({1, line});
+  f.view->ensureCaretVisible();
+  for (auto _ : state) f.render();
+}
+BENCHMARK(BM_BigFileScreenAt)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_BigFileTypeAtEnd(benchmark::State& state) {
+  Fixture& f = BigText();
+  f.editor.setCaretXY({1, f.editor.lineCount()});
+  for (auto _ : state) {
+    f.editor.executeCommand(qv::ecChar, 'x');
+    f.view->ensureCaretVisible();
+    f.render();
+  }
+}
+BENCHMARK(BM_BigFileTypeAtEnd)->Unit(benchmark::kMillisecond);
+
+void BM_LongLineScreenAt(benchmark::State& state) {
+  Fixture& f = LongLine();
+  const int size = static_cast<int>(f.editor.line(1).size());
+  f.editor.setCaretXY({static_cast<int>(std::int64_t(size) * state.range(0) / 100) + 1, 1});
+  f.view->ensureCaretVisible();
+  for (auto _ : state) f.render();
+}
+BENCHMARK(BM_LongLineScreenAt)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_LongLineTypeAtEnd(benchmark::State& state) {
+  Fixture& f = LongLine();
+  f.editor.setCaretXY({static_cast<int>(f.editor.line(1).size()) + 1, 1});
+  for (auto _ : state) {
+    f.editor.executeCommand(qv::ecChar, 'x');
+    f.view->ensureCaretVisible();
+    f.render();
+  }
+}
+BENCHMARK(BM_LongLineTypeAtEnd)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
