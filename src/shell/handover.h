@@ -16,13 +16,19 @@ namespace qv {
 inline constexpr std::size_t kHandOverChunkSize = 200;
 inline constexpr char kHandOverSeparator = '\t';
 inline constexpr char kHandOverEnd = '\x1b';
+// A text that begins with this byte carries every argument whole: control bytes inside an
+// argument (TAB, ESC, this escape itself) are written as kHandOverEscape and the byte + 0x40.
+// A receiver that predates it trims the mark away with the blanks and reads the rest as before.
+inline constexpr char kHandOverWhole = '\x01';
+inline constexpr char kHandOverEscape = '\x10';
 // The buffer starts at this size and grows as chunks need, up to kHandOverLimit; a hand-over
 // longer than that is refused whole rather than cut.
 inline constexpr std::size_t kHandOverInitialBuffer = 16000;
 inline constexpr std::size_t kHandOverLimit = 4 * 1024 * 1024;
 
-// The text sent for the arguments: each trimmed, relative file names made full against
-// currentDir, TAB-separated, ESC at the end. Nothing when there are no arguments at all.
+// The text sent for the arguments: relative file names made full against currentDir (not
+// normalised: "lnk/.." is the file system's to resolve), every argument whole and escaped,
+// TAB-separated, ESC at the end. Nothing when there are no arguments at all.
 std::optional<std::string> HandOverText(const std::vector<std::string>& args,
                                         const std::filesystem::path& currentDir);
 

@@ -82,10 +82,10 @@ TEST(Startup, SecondStartHandsOverNamesExpandedInItsOwnFolder) {
   RunningProgram program(dir);
   const pid_t child = SecondStart(options, dir / "sub", {"a.txt", "../b.txt", "/G3:7", "/R"});
   EXPECT_EQ(program.serveUntilExit(*first.server, child), static_cast<int>(StartupRole::HandedOver));
-  const Args expected{(dir / "sub/a.txt").string(), (dir / "b.txt").string(), "/G3:7", "/R"};
+  const Args expected{(dir / "sub/a.txt").string(), (dir / "sub/../b.txt").string(), "/G3:7", "/R"};
   EXPECT_EQ(program.arrived, std::vector<Args>{expected});
   EXPECT_EQ(program.window.log,
-            (Args{"open sub/a.txt", "open b.txt", "goto #2 2 6", "lock #2"}));
+            (Args{"open sub/a.txt", "open sub/../b.txt", "goto #2 2 6", "lock #2"}));
 }
 
 TEST(Startup, TwentyThousandCharactersArriveWholeAndActOnce) {
