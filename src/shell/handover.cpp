@@ -76,7 +76,8 @@ bool SendHandOver(InstanceClient& client, const std::vector<std::string>& args, 
   if (!text) return true;
   for (const std::string& chunk : HandOverChunks(*text)) {
     InstanceMessage message{kMsgHandOverChunk, 0, static_cast<std::int64_t>(chunk.size()), chunk};
-    if (!client.send(message)) return false;
+    const std::optional<std::int64_t> answer = client.send(message);
+    if (!answer || *answer == kAnswerChunkRefused) return false;
   }
   return true;
 }
@@ -128,8 +129,14 @@ void HandOverBuffer::reset() {
 std::int64_t RunningInstance::handle(const InstanceMessage& message) {
   switch (message.number) {
     case kMsgInstanceQuery:
+      // A start that cannot wait for the end runs beside the closing program instead.
+      if (host_.shuttingDown()) return message.wParam == kQueryCanWait ? kAnswerShuttingDown : 1;
       return host_.allowsAnotherInstance() ? 1 : 0;
     case kMsgHandOverChunk: {
+      if (host_.shuttingDown()) {
+        buffer_.reset();
+        return kAnswerChunkRefused;
+      }
       host_.handOverChunkArrived();
       const std::size_t length =
           message.lParam <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(message.lParam), message.payload.size());

@@ -36,7 +36,7 @@ std::optional<std::string> HandOverText(const std::vector<std::string>& args,
 std::vector<std::string> HandOverChunks(std::string_view text);
 
 // Sends the arguments to the running program chunk by chunk, each answered before the next.
-// False when the connection broke before the last chunk was answered.
+// False when the connection broke or a chunk was refused.
 bool SendHandOver(InstanceClient& client, const std::vector<std::string>& args,
                   const std::filesystem::path& currentDir);
 
@@ -72,6 +72,9 @@ class RunningInstanceHost {
   // Answer to the instance query: true only when several instances are allowed and no dialog
   // stands above the main window.
   virtual bool allowsAnotherInstance() = 0;
+  // From the moment closing the program begins (its documents are asked) until that is refused:
+  // a hand-over now would open documents nobody asks about and that vanish with the program.
+  virtual bool shuttingDown() = 0;
   // Every chunk: the tray icon goes away and the main window comes back to the front.
   virtual void handOverChunkArrived() = 0;
   // A complete hand-over: run the command line (never the start action).

@@ -126,9 +126,11 @@ TEST(HandOver, TooLongIsRefusedWholeAndTheNextOneStillArrives) {
 
 struct RecordingInstanceHost : RunningInstanceHost {
   bool several = false;
+  bool closing = false;
   int chunks = 0, refused = 0, paintLevel = 0;
   std::vector<Args> arrived;
   bool allowsAnotherInstance() override { return several; }
+  bool shuttingDown() override { return closing; }
   void handOverChunkArrived() override { ++chunks; }
   void handOverArrived(const Args& args) override { arrived.push_back(args); }
   void handOverRefused() override { ++refused; }
@@ -167,6 +169,30 @@ TEST(HandOver, RunningInstanceAnswersWithTheMessagesNumbersAndResults) {
   running.peerClosed();
   EXPECT_EQ(host.paintLevel, 0) << "levels left by a peer are released when it goes";
   EXPECT_EQ(running.handle({9999, 1, 1, "x"}), 0);
+}
+
+// While the program is closing, a hand-over would open documents that nobody asks about and
+// that vanish (or leave their placeholder file) with it: the query says so, chunks are refused.
+TEST(HandOver, ClosingProgramTakesNoHandOver) {
+  RecordingInstanceHost host;
+  RunningInstance running(host);
+  running.handle({kMsgHandOverChunk, 0, 4, "half"});
+  host.closing = true;
+  for (const bool several : {false, true}) {
+    host.several = several;
+    EXPECT_EQ(running.handle({kMsgInstanceQuery, kQueryCanWait, 0, {}}), kAnswerShuttingDown);
+    EXPECT_EQ(running.handle({kMsgInstanceQuery, 0, 0, {}}), 1) << "a start that cannot wait runs beside it";
+  }
+  EXPECT_EQ(running.handle({kMsgHandOverChunk, 0, 6, "b.txt\x1b"}), kAnswerChunkRefused);
+  EXPECT_EQ(host.chunks, 1);
+  EXPECT_TRUE(host.arrived.empty());
+
+  // Closing refused (Cancel): hand-overs are taken again, with nothing left of the dropped one.
+  host.closing = false;
+  host.several = false;
+  EXPECT_EQ(running.handle({kMsgInstanceQuery, kQueryCanWait, 0, {}}), 0);
+  EXPECT_EQ(running.handle({kMsgHandOverChunk, 0, 6, "c.txt\x1b"}), 0);
+  EXPECT_EQ(host.arrived, (std::vector<Args>{{"c.txt"}}));
 }
 
 }  // namespace
