@@ -183,8 +183,12 @@ bool Program::ProcessCommandLine(const std::vector<std::string>& args) {
 
 bool Program::ShutDown() {
   if (shutDownDone_) return true;
+  shuttingDown_ = true;
   for (DocumentHandle h : workspace_->documents())
-    if (Document* d = workspace_->document(h); d && !d->CloseQuery()) return false;
+    if (Document* d = workspace_->document(h); d && !d->CloseQuery()) {
+      shuttingDown_ = false;
+      return false;
+    }
   closing_ = true;
   SaveSettings();
   shutDownDone_ = true;

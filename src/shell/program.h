@@ -78,6 +78,8 @@ class Program final : public CommandLineHost, public StartActionHost {
   const GlobalSwitches& switches() const { return switches_; }
   SettingsSteps& settingsSteps();
   bool closing() const { return closing_; }
+  // From the first close question of a shut-down on, until a document refuses.
+  bool shuttingDown() const { return shuttingDown_; }
 
   // The settings documents read, again from the environment options and editor configuration.
   void RefreshDocumentSettings();
@@ -139,6 +141,7 @@ class Program final : public CommandLineHost, public StartActionHost {
   std::unique_ptr<Workspace> workspace_;
   bool closing_ = false;
   bool shutDownDone_ = false;
+  bool shuttingDown_ = false;
 };
 
 }  // namespace qv

@@ -116,6 +116,7 @@ class TfmMain : public QMainWindow, public RunningInstanceHost, public DocumentH
 
   // RunningInstanceHost
   bool allowsAnotherInstance() override;
+  bool shuttingDown() override { return program_->shuttingDown(); }
   void handOverChunkArrived() override;
   void handOverArrived(const std::vector<std::string>& arguments) override;
   void handOverRefused() override;
