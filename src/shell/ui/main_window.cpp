@@ -47,6 +47,7 @@
 #include "platform/registry.h"
 #include "shell/ui/file_tab_row.h"
 #include "shell/ui/main_commands.h"
+#include "shell/ui/window_activation.h"
 
 namespace qv {
 namespace fs = std::filesystem;
@@ -735,6 +736,11 @@ void TfmMain::handOverChunkArrived() {
   }
   raise();
   activateWindow();
+}
+
+void TfmMain::activate(const ActivationTokens& tokens) {
+  if (tray_) tray_->hide();
+  BringToFront(this, tokens);
 }
 
 void TfmMain::handOverArrived(const std::vector<std::string>& arguments) {

@@ -118,6 +118,7 @@ class TfmMain : public QMainWindow, public RunningInstanceHost, public DocumentH
   bool allowsAnotherInstance() override;
   bool shuttingDown() override { return program_->shuttingDown(); }
   void handOverChunkArrived() override;
+  void activate(const ActivationTokens& tokens) override;
   void handOverArrived(const std::vector<std::string>& arguments) override;
   void handOverRefused() override;
   void beginPaintLock() override { BeginPaintLock(); }
