@@ -1,5 +1,8 @@
 #include "compare/file_compare_sources.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "compare/compare_host.h"
 #include "documents/document.h"
 
@@ -34,7 +37,15 @@ void FileCompareSources::FileLoaded(Document& doc) {
   }
 }
 
+void FileCompareSources::DropGone(CompareHost& host) {
+  const std::vector<Document*> open = host.documents();
+  for (auto& i : info_) {
+    if (i.Editor && std::find(open.begin(), open.end(), i.Editor) == open.end()) DocumentClosed(i.Editor);
+  }
+}
+
 bool FileCompareSources::Reconnect(CompareHost& host) {
+  DropGone(host);
   bool opened = false;
   for (auto& i : info_) {
     if (i.Kind == CompareSourceKind::EditingFile && !i.Linked && !i.FileName.empty()) {
@@ -70,6 +81,7 @@ std::optional<SourceText> FileCompareSources::Fetch(int side, CompareHost& host)
 }
 
 void FileCompareSources::JumpTo(int side, int lineNumber, CompareHost& host) {
+  DropGone(host);
   const TFileCompareInfo& i = info(side);
   Document* doc = nullptr;
   if (i.Linked && i.Editor) {

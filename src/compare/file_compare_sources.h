@@ -50,6 +50,9 @@ class FileCompareSources {
   void JumpTo(int side, int lineNumber, CompareHost& host);
 
  private:
+  // A linked document that is no longer open counts as closed, even if that was never told.
+  void DropGone(CompareHost& host);
+
   TFileCompareInfo info_[2];
   bool set_ = false;
 };

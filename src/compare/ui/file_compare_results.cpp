@@ -74,8 +74,6 @@ TfmFileCompareResults::TfmFileCompareResults(CompareHost& host)
   toolbar_->addSeparator();
   acClose_ = add("acClose", tr("&Close"));
   acClose_->setShortcut(QKeySequence(Qt::Key_Escape));
-  acClose_->setShortcutContext(Qt::WindowShortcut);
-  addAction(acClose_);
 
   viewer_ = new TrmMyDiffViewer(this);
   viewer_->setEngine(&engine_);
@@ -109,6 +107,15 @@ TfmFileCompareResults::TfmFileCompareResults(CompareHost& host)
     sources_.JumpTo(side, line.LineNumber, host_);
   });
   TranslateWidget(this);
+  // The captions' underlined letters work as on buttons: Alt with the letter.
+  for (QAction* a : {acFirst_, acLast_, acNext_, acPrev_, acRecompare_, acClose_}) {
+    const QString text = a->text();
+    const qsizetype amp = text.indexOf('&');
+    if (amp < 0 || amp + 1 >= text.size()) continue;
+    QList<QKeySequence> keys = a->shortcuts();
+    keys.append(QKeySequence(QStringLiteral("Alt+") + text.at(amp + 1).toUpper()));
+    a->setShortcuts(keys);
+  }
   readPlacement();
 }
 
