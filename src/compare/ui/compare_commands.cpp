@@ -24,6 +24,8 @@ namespace {
 class ProgramCompareHost final : public QObject, public CompareHost {
  public:
   explicit ProgramCompareHost(CommandHost& host) : QObject(&host), host_(host) {}
+  // The results window goes with the main window, whose program it reaches through this host.
+  ~ProgramCompareHost() override { delete TfmFileCompareResults::Instance(); }
 
   std::vector<Document*> documents() const override {
     std::vector<Document*> out;

@@ -44,6 +44,8 @@ TfmFileCompareResults& TfmFileCompareResults::Open(CompareHost& host) {
   if (!gInstance) {
     gInstance = new TfmFileCompareResults(host);
     gInstance->setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends when the main window closes, whether or not the results are open.
+    gInstance->setAttribute(Qt::WA_QuitOnClose, false);
   }
   gInstance->show();
   gInstance->raise();
