@@ -296,6 +296,8 @@ class TestFileCompare : public QObject {
     TFileCompareSettings stored;
     QVERIFY(!stored.CaseSensitive);
     QCOMPARE(stored.IgnoreCharactersStr, std::string("#"));
+    // The font was not touched: the stored name stays, installed or not.
+    QCOMPARE(stored.FontName, std::string("Courier New"));
     stored.CaseSensitive = true;
     stored.IgnoreCharactersStr.clear();
   }

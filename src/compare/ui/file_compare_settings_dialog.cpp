@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,8 +90,13 @@ TfmFileCompareSettings::TfmFileCompareSettings(FileCompareValues& values, Prompt
 
   cbFont_ = new QFontComboBox(this);
   cbFont_->setObjectName("cbFont");
-  const int found = cbFont_->findText(QString::fromStdString(values.FontName), Qt::MatchFixedString);
+  // A stored name that is not installed ("Courier New") shows as the font the system puts in
+  // its place, and stays stored unless another font is chosen.
+  const QString stored = QString::fromStdString(values.FontName);
+  int found = cbFont_->findText(stored, Qt::MatchFixedString);
+  if (found < 0) found = cbFont_->findText(QFontInfo(QFont(stored)).family(), Qt::MatchFixedString);
   cbFont_->setCurrentIndex(found >= 0 ? found : 0);
+  shownFont_ = cbFont_->currentIndex();
   seFontSize_ = new QSpinBox(this);
   seFontSize_->setObjectName("seFontSize");
   seFontSize_->setRange(6, 128);
@@ -145,7 +151,7 @@ void TfmFileCompareSettings::accept() {
   edited_.IgnoreCharactersStr = eIgnoreChars_->text().toStdString();
   edited_.MatchDepth = seMatchDepth_->value();
   edited_.SimpleViewer = cbSimpleColors_->isChecked();
-  edited_.FontName = cbFont_->currentFont().family().toStdString();
+  if (cbFont_->currentIndex() != shownFont_) edited_.FontName = cbFont_->currentFont().family().toStdString();
   edited_.FontSize = seFontSize_->value();
   values_ = edited_;
   QDialog::accept();

@@ -37,6 +37,7 @@ class TfmFileCompareSettings final : public QDialog {
   QCheckBox* cbSimpleColors_;
   QFontComboBox* cbFont_;
   QSpinBox* seFontSize_;
+  int shownFont_ = -1;  // the entry shown for the stored font
 };
 
 }  // namespace qv
