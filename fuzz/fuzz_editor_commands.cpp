@@ -18,7 +18,7 @@ constexpr qv::EditorCommand kCommands[] = {
     qv::ecInsertLine, qv::ecChar, qv::ecString, qv::ecCut, qv::ecCopy, qv::ecPaste, qv::ecToggleMode,
     qv::ecNormalSelect, qv::ecColumnSelect, qv::ecLineSelect, qv::ecBlockIndent, qv::ecBlockUnindent,
     qv::ecTab, qv::ecShiftTab, qv::ecMatchBracket, qv::ecUpperCase, qv::ecLowerCaseBlock,
-    qv::ecToggleCaseBlock, qv::ecTitleCase, qv::ecSetMarker0 + 1, qv::ecGotoMarker0 + 1, qv::ecScrollUp,
+    qv::ecToggleCaseBlock, qv::ecTitleCase, qv::SetMarkerCommand(1), qv::GotoMarkerCommand(1), qv::ecScrollUp,
     qv::ecScrollDown, qv::ecUndo, qv::ecRedo, qv::ecGotoXY, qv::ecSelGotoXY, qv::ecSelPageDown, qv::ecPageTop,
     qv::ecPageBottom, qv::ecSelWordRight, qv::ecDeleteLastChar, qv::ecDeleteChar};
 

@@ -76,12 +76,12 @@ std::vector<std::string> JumpToBookmarkCaptions(const Editor& editor) {
 void JumpToBookmark(Editor& editor, int n) {
   editor.clearSelection();
   if (!editor.marker(n)) return;
-  editor.executeCommand(ecGotoMarker0 + n);
+  editor.executeCommand(GotoMarkerCommand(n));
   editor.setTopLine(std::max(1, editor.caretXY().Line - editor.linesInWindow() / 2));
 }
 
 void ToggleBookmark(Editor& editor, int n) {
-  if (n >= 0 && n <= 9) editor.executeCommand(ecSetMarker0 + n);
+  if (n >= 0 && n <= 9) editor.executeCommand(SetMarkerCommand(n));
 }
 
 }  // namespace qv

@@ -81,7 +81,7 @@ constexpr Key kRemovedKeys[] = {
 
 std::optional<std::string_view> ProgramCommandName(EditorCommand command) {
   if (command < kProgramCommandFirst || command > kProgramCommandLast) return std::nullopt;
-  return kProgramCommandNames[static_cast<std::size_t>(command - kProgramCommandFirst)];
+  return kProgramCommandNames[static_cast<std::size_t>(CommandNumber(command) - CommandNumber(kProgramCommandFirst))];
 }
 
 std::optional<EditorCommand> ProgramCommandFromName(std::string_view name) {
@@ -90,7 +90,7 @@ std::optional<EditorCommand> ProgramCommandFromName(std::string_view name) {
     std::string_view n = kProgramCommandNames[i];
     if (n.size() == name.size() &&
         std::equal(n.begin(), n.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
-      return kProgramCommandFirst + static_cast<EditorCommand>(i);
+      return CommandOfNumber(CommandNumber(kProgramCommandFirst) + static_cast<std::int32_t>(i));
   }
   return std::nullopt;
 }

@@ -18,17 +18,17 @@ namespace qv {
 struct THighLighter;
 struct TEditorCfg;
 
-inline constexpr EditorCommand ecLoCase = 1001, ecUpCase = 1002, ecToggleCaseCmd = 1003,
-                               ecGoToLine = 1004, ecReformatParagraph = 1005,
-                               ecToggleSelectionMode = 1006, ecFind = 1007, ecFindNext = 1008,
-                               ecFindPrevious = 1009, ecSortBlock = 1010, ecFillBlock = 1011,
-                               ecRemoveTrailingSpaces = 1012, ecToggleWordwrap = 1013,
-                               ecToggleCommentBlock = 1014, ecSelTextInBraces = 1015,
-                               ecInsertTimeStamp = 1016, ecCopyFilenameToClipboard = 1017,
-                               ecParagraphBegin = 1018, ecParagraphEnd = 1019,
-                               ecSelParagraphBegin = 1020, ecSelParagraphEnd = 1021,
-                               ecConvertSpacesToTabs = 1022, ecConvertTabsToSpaces = 1023,
-                               ecRemoveComments = 1024;
+inline constexpr EditorCommand ecLoCase{1001}, ecUpCase{1002}, ecToggleCaseCmd{1003},
+                               ecGoToLine{1004}, ecReformatParagraph{1005},
+                               ecToggleSelectionMode{1006}, ecFind{1007}, ecFindNext{1008},
+                               ecFindPrevious{1009}, ecSortBlock{1010}, ecFillBlock{1011},
+                               ecRemoveTrailingSpaces{1012}, ecToggleWordwrap{1013},
+                               ecToggleCommentBlock{1014}, ecSelTextInBraces{1015},
+                               ecInsertTimeStamp{1016}, ecCopyFilenameToClipboard{1017},
+                               ecParagraphBegin{1018}, ecParagraphEnd{1019},
+                               ecSelParagraphBegin{1020}, ecSelParagraphEnd{1021},
+                               ecConvertSpacesToTabs{1022}, ecConvertTabsToSpaces{1023},
+                               ecRemoveComments{1024};
 
 // The names macro files store, in number order (1001 first).
 inline constexpr std::array<std::string_view, 24> kProgramCommandNames = {
@@ -39,8 +39,8 @@ inline constexpr std::array<std::string_view, 24> kProgramCommandNames = {
     "ecCopyFilenameToClipboard", "ecParagraphBegin", "ecParagraphEnd",   "ecSelParagraphBegin",
     "ecSelParagraphEnd", "ecConvertSpacesToTabs", "ecConvertTabsToSpaces", "ecRemoveComments",
 };
-inline constexpr EditorCommand kProgramCommandFirst = 1001;
-inline constexpr EditorCommand kProgramCommandLast = 1024;
+inline constexpr EditorCommand kProgramCommandFirst{1001};
+inline constexpr EditorCommand kProgramCommandLast{1024};
 
 std::optional<std::string_view> ProgramCommandName(EditorCommand command);
 // Names compared without regard to case.

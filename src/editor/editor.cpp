@@ -634,7 +634,7 @@ bool Editor::wrapHomeEnd(EditorCommand c) {
 
 void Editor::doMove(EditorCommand c, const CommandData& data) {
   const bool select = (c > ecSelection && c <= ecSelGotoXY);
-  const EditorCommand base = select ? c - ecSelection : c;
+  const EditorCommand base = select ? MovingForm(c) : c;
   const bool pastEol = has(EditorOption::eoScrollPastEol);
   TextPos p = caret_;
   const int len = buffer_.lineLength(p.line);
@@ -1068,7 +1068,8 @@ void Editor::matchBracket() {
 void Editor::changeCase(EditorCommand c) {
   if (readOnly_) return;
   const bool block = c >= ecUpperCaseBlock;
-  const EditorCommand kind = block ? c - (ecUpperCaseBlock - ecUpperCase) : c;
+  const EditorCommand kind =
+      block ? CommandOfNumber(CommandNumber(c) - (CommandNumber(ecUpperCaseBlock) - CommandNumber(ecUpperCase))) : c;
   const textops::CaseChange how = kind == ecUpperCase   ? textops::CaseChange::Upper
                                   : kind == ecLowerCase ? textops::CaseChange::Lower
                                   : kind == ecToggleCase ? textops::CaseChange::Invert
@@ -1178,7 +1179,7 @@ void Editor::runCommand(EditorCommand c, char ch, const CommandData& data) {
     return doMove(c, data);
   }
   if (c >= ecGotoMarker0 && c <= ecGotoMarker9) {
-    if (auto& m = markers_[c - ecGotoMarker0]) {
+    if (auto& m = markers_[MarkerOf(c)]) {
       moveCaret(*m, false);
       rememberX();
       ensureCaretVisible();
@@ -1186,7 +1187,7 @@ void Editor::runCommand(EditorCommand c, char ch, const CommandData& data) {
     return;
   }
   if (c >= ecSetMarker0 && c <= ecSetMarker9) {
-    auto& m = markers_[c - ecSetMarker0];
+    auto& m = markers_[MarkerOf(c)];
     if (m && m->line == caret_.line) m.reset();
     else m = clampText(caret_);
     return;

@@ -9,7 +9,7 @@ KeyStrokes KeyStrokes::defaults() {
   KeyStrokes k;
   auto both = [&](EditorCommand c, std::uint16_t key, std::uint8_t shift) {
     k.add(c, key, shift);
-    k.add(c + ecSelection, key, static_cast<std::uint8_t>(shift | ssShift));
+    k.add(SelectingForm(c), key, static_cast<std::uint8_t>(shift | ssShift));
   };
   both(ecUp, vk::Up, ssNone);
   both(ecDown, vk::Down, ssNone);
@@ -56,8 +56,8 @@ KeyStrokes KeyStrokes::defaults() {
   k.add(ecUndo, vk::letter('Z'), ssCtrl);
   k.add(ecRedo, vk::letter('Z'), ssCtrl | ssShift);
   for (int d = 0; d <= 9; ++d) {
-    k.add(ecGotoMarker0 + d, vk::digit(d), ssCtrl);
-    k.add(ecSetMarker0 + d, vk::digit(d), ssCtrl | ssShift);
+    k.add(GotoMarkerCommand(d), vk::digit(d), ssCtrl);
+    k.add(SetMarkerCommand(d), vk::digit(d), ssCtrl | ssShift);
   }
   k.add(ecNormalSelect, vk::letter('N'), ssCtrl | ssShift);
   k.add(ecColumnSelect, vk::letter('C'), ssCtrl | ssShift);

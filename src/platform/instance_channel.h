@@ -19,6 +19,13 @@ inline constexpr std::uint32_t kMsgHandOverChunk = 2025;  // payload: one chunk;
 inline constexpr std::uint32_t kMsgInstanceQuery = 2026;  // answer 1: several instances allowed
 inline constexpr std::uint32_t kMsgPaintLock = 2027;      // lParam 1: lock painting; else unlock one
 
+// wParam of an instance query from a start that can wait for a running program to end; such a
+// start may get kAnswerShuttingDown, any other start gets 1 (run beside it) instead.
+inline constexpr std::int64_t kQueryCanWait = 1;
+inline constexpr std::int64_t kAnswerShuttingDown = 2;
+// Answer to a hand-over chunk the running program did not take (it is shutting down).
+inline constexpr std::int64_t kAnswerChunkRefused = 2;
+
 // Largest payload one message may carry; a peer that announces more is dropped.
 inline constexpr std::uint32_t kMaxInstancePayload = 64 * 1024;
 
@@ -35,6 +42,8 @@ struct InstanceChannelOptions {
   uid_t owner = 0;                   // the only user allowed at either end
   int readTimeoutMs = 5000;          // the running side waits this long for a peer's next bytes
   int answerTimeoutMs = -1;          // the starting side waits this long for an answer (-1: forever)
+  int shutDownWaitMs = 60000;        // ... and this long for a running program that is shutting down
+  int retryPauseMs = 100;            // between two looks at such a program
 };
 
 // $XDG_RUNTIME_DIR/quirvane/instance.sock (or /tmp/quirvane-<uid>/ without a runtime folder),

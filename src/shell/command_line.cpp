@@ -202,7 +202,7 @@ std::vector<std::string> ReadListFile(const std::string& listFile, const fs::pat
     std::string name = TrimBlanks(line);
     if (name.empty() || name.find('\0') != std::string::npos) return;
     // Names are taken against the list's own folder, also those of files still to be made.
-    if (!fs::path(name).is_absolute()) name = (folder / name).lexically_normal().string();
+    if (!fs::path(name).is_absolute()) name = (folder / name).string();
     names.push_back(CanonicalFileName(name, folder));
   };
   // Read in blocks so that one endless line cannot take all memory: a line longer than any

@@ -8,17 +8,58 @@
 namespace qv {
 namespace fs = std::filesystem;
 
+namespace {
+
+void AppendEscaped(std::string& text, std::string_view arg) {
+  for (const char c : arg) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      text += kHandOverEscape;
+      text += static_cast<char>(c + 0x40);
+    } else {
+      text += c;
+    }
+  }
+}
+
+std::string Unescaped(std::string_view piece) {
+  std::string arg;
+  arg.reserve(piece.size());
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const char next = i + 1 < piece.size() ? piece[i + 1] : '\0';
+    if (piece[i] == kHandOverEscape && next >= 0x40 && next < 0x60) {
+      arg += static_cast<char>(next - 0x40);
+      ++i;
+    } else {
+      arg += piece[i];
+    }
+  }
+  return arg;
+}
+
+std::vector<std::string> SplitAtSeparator(std::string_view text) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t tab = text.find(kHandOverSeparator, start);
+    pieces.emplace_back(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) return pieces;
+    start = tab + 1;
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> HandOverText(const std::vector<std::string>& args, const fs::path& currentDir) {
   if (args.empty()) return std::nullopt;
-  std::string text;
-  for (const std::string& raw : args) {
-    std::string arg = TrimBlanks(raw);
+  std::string text(1, kHandOverWhole);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (i > 0) text += kHandOverSeparator;
     if (!arg.empty() && arg != "." && arg != ".." && arg[0] != '/')
-      arg = (currentDir / arg).lexically_normal().string();
-    text += kHandOverSeparator;
-    text += arg;
+      AppendEscaped(text, (currentDir / arg).string());
+    else
+      AppendEscaped(text, arg);
   }
-  text.erase(0, 1);
   text += kHandOverEnd;
   return text;
 }
@@ -35,7 +76,8 @@ bool SendHandOver(InstanceClient& client, const std::vector<std::string>& args, 
   if (!text) return true;
   for (const std::string& chunk : HandOverChunks(*text)) {
     InstanceMessage message{kMsgHandOverChunk, 0, static_cast<std::int64_t>(chunk.size()), chunk};
-    if (!client.send(message)) return false;
+    const std::optional<std::int64_t> answer = client.send(message);
+    if (!answer || *answer == kAnswerChunkRefused) return false;
   }
   return true;
 }
@@ -65,13 +107,12 @@ HandOverBuffer::Step HandOverBuffer::add(std::string_view chunk) {
   if (text_.empty() || text_.back() != kHandOverEnd) return step;
 
   text_.pop_back();
-  std::string text = TrimBlanks(text_);
-  text += kHandOverSeparator;
-  std::size_t start = 0;
-  for (std::size_t tab = text.find(kHandOverSeparator); tab != std::string::npos;
-       tab = text.find(kHandOverSeparator, start)) {
-    step.arguments.push_back(text.substr(start, tab - start));
-    start = tab + 1;
+  if (!text_.empty() && text_.front() == kHandOverWhole) {
+    for (const std::string& piece : SplitAtSeparator(std::string_view(text_).substr(1)))
+      step.arguments.push_back(Unescaped(piece));
+  } else {
+    // A sender that predates whole arguments trimmed each one; its text is read as it always was.
+    step.arguments = SplitAtSeparator(TrimBlanks(text_));
   }
   step.state = State::Complete;
   reset();
@@ -88,8 +129,14 @@ void HandOverBuffer::reset() {
 std::int64_t RunningInstance::handle(const InstanceMessage& message) {
   switch (message.number) {
     case kMsgInstanceQuery:
+      // A start that cannot wait for the end runs beside the closing program instead.
+      if (host_.shuttingDown()) return message.wParam == kQueryCanWait ? kAnswerShuttingDown : 1;
       return host_.allowsAnotherInstance() ? 1 : 0;
     case kMsgHandOverChunk: {
+      if (host_.shuttingDown()) {
+        buffer_.reset();
+        return kAnswerChunkRefused;
+      }
       host_.handOverChunkArrived();
       const std::size_t length =
           message.lParam <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(message.lParam), message.payload.size());

@@ -16,13 +16,19 @@ namespace qv {
 inline constexpr std::size_t kHandOverChunkSize = 200;
 inline constexpr char kHandOverSeparator = '\t';
 inline constexpr char kHandOverEnd = '\x1b';
+// A text that begins with this byte carries every argument whole: control bytes inside an
+// argument (TAB, ESC, this escape itself) are written as kHandOverEscape and the byte + 0x40.
+// A receiver that predates it trims the mark away with the blanks and reads the rest as before.
+inline constexpr char kHandOverWhole = '\x01';
+inline constexpr char kHandOverEscape = '\x10';
 // The buffer starts at this size and grows as chunks need, up to kHandOverLimit; a hand-over
 // longer than that is refused whole rather than cut.
 inline constexpr std::size_t kHandOverInitialBuffer = 16000;
 inline constexpr std::size_t kHandOverLimit = 4 * 1024 * 1024;
 
-// The text sent for the arguments: each trimmed, relative file names made full against
-// currentDir, TAB-separated, ESC at the end. Nothing when there are no arguments at all.
+// The text sent for the arguments: relative file names made full against currentDir (not
+// normalised: "lnk/.." is the file system's to resolve), every argument whole and escaped,
+// TAB-separated, ESC at the end. Nothing when there are no arguments at all.
 std::optional<std::string> HandOverText(const std::vector<std::string>& args,
                                         const std::filesystem::path& currentDir);
 
@@ -30,7 +36,7 @@ std::optional<std::string> HandOverText(const std::vector<std::string>& args,
 std::vector<std::string> HandOverChunks(std::string_view text);
 
 // Sends the arguments to the running program chunk by chunk, each answered before the next.
-// False when the connection broke before the last chunk was answered.
+// False when the connection broke or a chunk was refused.
 bool SendHandOver(InstanceClient& client, const std::vector<std::string>& args,
                   const std::filesystem::path& currentDir);
 
@@ -66,6 +72,9 @@ class RunningInstanceHost {
   // Answer to the instance query: true only when several instances are allowed and no dialog
   // stands above the main window.
   virtual bool allowsAnotherInstance() = 0;
+  // From the moment closing the program begins (its documents are asked) until that is refused:
+  // a hand-over now would open documents nobody asks about and that vanish with the program.
+  virtual bool shuttingDown() = 0;
   // Every chunk: the tray icon goes away and the main window comes back to the front.
   virtual void handOverChunkArrived() = 0;
   // A complete hand-over: run the command line (never the start action).

@@ -169,6 +169,35 @@ TEST(HourglassTest, NestsAndNeverGoesBelowZero) {
   SetHourglassListener({});
 }
 
+TEST(FileNamesTest, NamesThroughLinkedFoldersAreResolvedAsTheFileSystemDoes) {
+  namespace fs = std::filesystem;
+  const fs::path dir = test::FreshDir("linked_names");
+  test::WriteFileBytes(dir / "a.txt", "beside the link");
+  test::WriteFileBytes(dir / "real" / "a.txt", "above the target");
+  fs::create_directories(dir / "real" / "sub");
+  fs::create_directory_symlink(dir / "real" / "sub", dir / "lnk");
+  fs::create_symlink(dir / "real" / "a.txt", dir / "alias.txt");
+  struct Case {
+    fs::path given;
+    fs::path canonical;
+  };
+  const Case cases[] = {
+      {dir / "lnk" / ".." / "a.txt", dir / "real" / "a.txt"},  // what `cat lnk/../a.txt` reads
+      {dir / "lnk" / "..", dir / "real"},
+      {dir / "lnk" / ".." / ".." / "a.txt", dir / "a.txt"},
+      {dir / "alias.txt", dir / "alias.txt"},  // a link to a file keeps its own name
+      {dir / "lnk" / ".." / ".." / "alias.txt", dir / "alias.txt"},
+      {dir / "lnk" / "", dir / "real" / "sub"},
+      {dir / "lnk" / ".." / "none.txt", dir / "lnk" / ".." / "none.txt"},  // missing: unchanged
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanonicalFileName(c.given.string()), c.canonical.string()) << c.given;
+  EXPECT_EQ(CanonicalFileName("lnk/../a.txt", dir), (dir / "real" / "a.txt").string());
+
+  std::string lastDir;
+  NoteLastDir(lastDir, (dir / "lnk" / ".." / "a.txt").string());
+  EXPECT_EQ(lastDir, (dir / "real").string());
+}
+
 TEST(FileNamesTest, CanonicalNamesAndLastDir) {
   auto dir = test::FreshDir("names");
   test::WriteFileBytes(dir / "a.txt", "x");

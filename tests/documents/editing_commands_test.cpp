@@ -27,13 +27,13 @@ struct Failing {
 };
 
 TEST(ProgramCommands, NamesRunFrom1001To1024InBothDirections) {
-  EXPECT_EQ(ProgramCommandName(1001), "ecLoCase");
-  EXPECT_EQ(ProgramCommandName(1014), "ecToggleCommentBlock");
-  EXPECT_EQ(ProgramCommandName(1024), "ecRemoveComments");
-  EXPECT_FALSE(ProgramCommandName(1000));
-  EXPECT_FALSE(ProgramCommandName(1025));
-  for (EditorCommand c = 1001; c <= 1024; ++c)
-    EXPECT_EQ(ProgramCommandFromName(*ProgramCommandName(c)), c) << c;
+  EXPECT_EQ(ProgramCommandName(CommandOfNumber(1001)), "ecLoCase");
+  EXPECT_EQ(ProgramCommandName(CommandOfNumber(1014)), "ecToggleCommentBlock");
+  EXPECT_EQ(ProgramCommandName(CommandOfNumber(1024)), "ecRemoveComments");
+  EXPECT_FALSE(ProgramCommandName(CommandOfNumber(1000)));
+  EXPECT_FALSE(ProgramCommandName(CommandOfNumber(1025)));
+  for (std::int32_t n = 1001; n <= 1024; ++n)
+    EXPECT_EQ(ProgramCommandFromName(*ProgramCommandName(CommandOfNumber(n))), CommandOfNumber(n)) << n;
   EXPECT_EQ(ProgramCommandFromName("ECSORTBLOCK"), ecSortBlock);
   EXPECT_FALSE(ProgramCommandFromName("ecNoSuchThing"));
 }

@@ -363,10 +363,10 @@ TEST(EditorEvents, ProcessCommandCanCancelOrReplace) {
   EXPECT_EQ(changes, 1);
   EXPECT_TRUE(status & scCaretX);
   EXPECT_TRUE(status & scModified);
-  e->executeCommand(1004);
+  e->executeCommand(CommandOfNumber(1004));
   e->executeCommand(ecCollapseAll);
-  EXPECT_EQ(user, (std::vector<EditorCommand>{1004}));
-  EXPECT_EQ(processed, (std::vector<EditorCommand>{ecChar, 1004, ecCollapseAll}));
+  EXPECT_EQ(user, (std::vector<EditorCommand>{CommandOfNumber(1004)}));
+  EXPECT_EQ(processed, (std::vector<EditorCommand>{ecChar, CommandOfNumber(1004), ecCollapseAll}));
   EXPECT_EQ(e->text(), "Qabc");
 }
 
@@ -384,14 +384,14 @@ TEST(EditorModes, ReadOnlyRefusesEditsButAllowsMoves) {
 
 TEST(EditorMarks, SetMarkerTogglesAndFollowsTheText) {
   auto e = Make("a\nb\nc", {1, 3});
-  e->executeCommand(ecSetMarker0 + 2);
+  e->executeCommand(SetMarkerCommand(2));
   ASSERT_TRUE(e->marker(2));
   e->setCaretXY({1, 1});
   e->executeCommand(ecLineBreak);
   EXPECT_EQ(e->marker(2)->Line, 4);
-  e->executeCommand(ecGotoMarker0 + 2);
+  e->executeCommand(GotoMarkerCommand(2));
   EXPECT_EQ(e->caretXY(), (BufferCoord{1, 4}));
-  e->executeCommand(ecSetMarker0 + 2);
+  e->executeCommand(SetMarkerCommand(2));
   EXPECT_FALSE(e->marker(2));
 }
 
@@ -399,7 +399,7 @@ TEST(EditorKeys, DefaultBindingsAndChanges) {
   KeyStrokes k = KeyStrokes::defaults();
   EXPECT_EQ(k.find(vk::Left, ssShift | ssCtrl), ecSelWordLeft);
   EXPECT_EQ(k.find(vk::letter('Z'), ssCtrl), ecUndo);
-  EXPECT_EQ(k.find(vk::digit(3), ssCtrl | ssShift), ecSetMarker0 + 3);
+  EXPECT_EQ(k.find(vk::digit(3), ssCtrl | ssShift), SetMarkerCommand(3));
   EXPECT_FALSE(k.add(ecMatchBracket, vk::letter('M'), ssCtrl)) << "already bound";
   EXPECT_TRUE(k.remove(vk::letter('M'), ssCtrl));
   EXPECT_TRUE(k.add(ecMatchBracket, vk::letter('M'), ssCtrl));
@@ -409,7 +409,7 @@ TEST(EditorKeys, DefaultBindingsAndChanges) {
   EXPECT_TRUE(e->executeKey(vk::End, ssNone));
   EXPECT_EQ(e->caretXY(), (BufferCoord{3, 1}));
   EXPECT_EQ(editorCommandName(ecSelGotoXY), "ecSelGotoXY");
-  EXPECT_EQ(editorCommandFromName("ECUSERFIRST"), 1001);
+  EXPECT_EQ(editorCommandFromName("ECUSERFIRST"), ecUserFirst);
   EXPECT_EQ(editorCommandFromName("ecNoSuch"), std::nullopt);
 }
 

@@ -8,21 +8,61 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(HandOver, TextMakesRelativeNamesFullAndKeepsTheRest) {
-  const auto text = HandOverText({" a.txt ", ".", "..", "", "/G3", "sub/../b.txt", "/abs/x", "*.c"}, "/work/dir");
+  const auto text = HandOverText({"a.txt", ".", "..", "", "/G3", "sub/../b.txt", "/abs/x", "*.c"}, "/work/dir");
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text, "/work/dir/a.txt\t.\t..\t\t/G3\t/work/dir/b.txt\t/abs/x\t/work/dir/*.c\x1b");
+  EXPECT_EQ(*text, "\x01/work/dir/a.txt\t.\t..\t\t/G3\t/work/dir/sub/../b.txt\t/abs/x\t/work/dir/*.c\x1b")
+      << "names are not normalised: a linked folder before \"..\" is the file system's to resolve";
   EXPECT_FALSE(HandOverText({}, "/w")) << "no arguments: nothing is sent";
-  EXPECT_EQ(HandOverText({"", ""}, "/w"), "\t\x1b");
+  EXPECT_EQ(HandOverText({"", ""}, "/w"), "\x01\t\x1b");
+}
+
+// Any byte but NUL may stand in a file name; each argument arrives exactly as it was given.
+TEST(HandOver, EveryArgumentArrivesWhole) {
+  const Args cases[] = {
+      {"x\ty.txt"},
+      {" lead.txt", "trail.txt ", "  "},
+      {"esc\x1bin\x1b", "\x10\x01\x10P", "\x01first"},
+      {"", "", "/G3:7", "", ".", ".."},
+      {"caf\xc3\xa9 \xff\x7f.txt", "\n\r\x1f"},
+      {"/abs/\t/x", "/E"},
+  };
+  for (const Args& args : cases) {
+    const std::string text = *HandOverText(args, "/w");
+    EXPECT_EQ(text.find('\x1b'), text.size() - 1) << "ESC only ends the text";
+    HandOverBuffer buffer;
+    HandOverBuffer::Step step;
+    for (const std::string& chunk : HandOverChunks(text)) step = buffer.add(chunk);
+    ASSERT_EQ(step.state, HandOverBuffer::State::Complete);
+    Args expected;
+    for (const std::string& a : args)
+      expected.push_back(a.empty() || a == "." || a == ".." || a[0] == '/' ? a : "/w/" + a);
+    EXPECT_EQ(step.arguments, expected);
+  }
+}
+
+// A running program that predates whole arguments trims the leading mark away with the blanks
+// and reads ordinary names as it always did; a text from such a sender is read the old way.
+TEST(HandOver, OlderPeersStillUnderstandOrdinaryNames) {
+  const Args args{"a.txt", "/G3:7", "dir with blanks/b.txt"};
+  const std::string text = *HandOverText(args, "/w");
+  HandOverBuffer buffer;
+  const auto asOld = buffer.add(text.substr(1));
+  ASSERT_EQ(asOld.state, HandOverBuffer::State::Complete);
+  EXPECT_EQ(asOld.arguments, (Args{"/w/a.txt", "/G3:7", "/w/dir with blanks/b.txt"}));
+
+  const auto fromOld = buffer.add("\t /w/a b.txt\t\x10x\t\x1b");
+  ASSERT_EQ(fromOld.state, HandOverBuffer::State::Complete);
+  EXPECT_EQ(fromOld.arguments, (Args{"/w/a b.txt", "\x10x"}));
 }
 
 TEST(HandOver, FourHundredFiftyCharactersGoAsThreeChunksAndActOnceAtTheEnd) {
-  const std::string name = "/d/" + std::string(447, 'n');  // 450 characters of arguments
+  const std::string name = "/d/" + std::string(447, 'n');  // 450 characters of arguments, 1 of mark
   const std::string text = *HandOverText({name}, "/w");
   const auto chunks = HandOverChunks(text);
   ASSERT_EQ(chunks.size(), 3u);
   EXPECT_EQ(chunks[0].size(), 200u);
   EXPECT_EQ(chunks[1].size(), 200u);
-  EXPECT_EQ(chunks[2].size(), 51u);
+  EXPECT_EQ(chunks[2].size(), 52u);
   EXPECT_EQ(chunks[2].back(), '\x1b');
 
   HandOverBuffer buffer;
@@ -86,9 +126,11 @@ TEST(HandOver, TooLongIsRefusedWholeAndTheNextOneStillArrives) {
 
 struct RecordingInstanceHost : RunningInstanceHost {
   bool several = false;
+  bool closing = false;
   int chunks = 0, refused = 0, paintLevel = 0;
   std::vector<Args> arrived;
   bool allowsAnotherInstance() override { return several; }
+  bool shuttingDown() override { return closing; }
   void handOverChunkArrived() override { ++chunks; }
   void handOverArrived(const Args& args) override { arrived.push_back(args); }
   void handOverRefused() override { ++refused; }
@@ -127,6 +169,30 @@ TEST(HandOver, RunningInstanceAnswersWithTheMessagesNumbersAndResults) {
   running.peerClosed();
   EXPECT_EQ(host.paintLevel, 0) << "levels left by a peer are released when it goes";
   EXPECT_EQ(running.handle({9999, 1, 1, "x"}), 0);
+}
+
+// While the program is closing, a hand-over would open documents that nobody asks about and
+// that vanish (or leave their placeholder file) with it: the query says so, chunks are refused.
+TEST(HandOver, ClosingProgramTakesNoHandOver) {
+  RecordingInstanceHost host;
+  RunningInstance running(host);
+  running.handle({kMsgHandOverChunk, 0, 4, "half"});
+  host.closing = true;
+  for (const bool several : {false, true}) {
+    host.several = several;
+    EXPECT_EQ(running.handle({kMsgInstanceQuery, kQueryCanWait, 0, {}}), kAnswerShuttingDown);
+    EXPECT_EQ(running.handle({kMsgInstanceQuery, 0, 0, {}}), 1) << "a start that cannot wait runs beside it";
+  }
+  EXPECT_EQ(running.handle({kMsgHandOverChunk, 0, 6, "b.txt\x1b"}), kAnswerChunkRefused);
+  EXPECT_EQ(host.chunks, 1);
+  EXPECT_TRUE(host.arrived.empty());
+
+  // Closing refused (Cancel): hand-overs are taken again, with nothing left of the dropped one.
+  host.closing = false;
+  host.several = false;
+  EXPECT_EQ(running.handle({kMsgInstanceQuery, kQueryCanWait, 0, {}}), 0);
+  EXPECT_EQ(running.handle({kMsgHandOverChunk, 0, 6, "c.txt\x1b"}), 0);
+  EXPECT_EQ(host.arrived, (std::vector<Args>{{"c.txt"}}));
 }
 
 }  // namespace

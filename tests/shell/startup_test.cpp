@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "fake_hosts.h"
 #include "shell/handover.h"
 
@@ -21,17 +23,19 @@ InstanceChannelOptions OptionsIn(const fs::path& dir) {
   options.owner = ::geteuid();
   options.readTimeoutMs = 5000;
   options.answerTimeoutMs = 10000;
+  options.retryPauseMs = 20;
   return options;
 }
 
 // A second start of the program: a child process in `folder` deciding with `args`.
 // Its exit code is its StartupRole.
-pid_t SecondStart(const InstanceChannelOptions& options, const fs::path& folder, const Args& args) {
+pid_t SecondStart(const InstanceChannelOptions& options, const fs::path& folder, const Args& args,
+                  bool stayWhenFirst = true) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(100);
     const StartupDecision d = DecideStartup(options, args, fs::current_path());
-    if (d.role == StartupRole::First) ::pause();  // stays the running program until killed
+    if (d.role == StartupRole::First && stayWhenFirst) ::pause();  // stays the running program until killed
     ::_exit(static_cast<int>(d.role));
   }
   return pid;
@@ -40,6 +44,7 @@ pid_t SecondStart(const InstanceChannelOptions& options, const fs::path& folder,
 // The running program: answers instance messages and runs each hand-over's command line.
 struct RunningProgram : RunningInstanceHost {
   bool several = false;
+  int closingQueries = 0;  // the next this many looks find the program shutting down
   int chunks = 0;
   std::vector<Args> arrived;
   test::RecordingHost window;
@@ -47,6 +52,7 @@ struct RunningProgram : RunningInstanceHost {
   explicit RunningProgram(const fs::path& dir) : window(dir), folder(dir) {}
 
   bool allowsAnotherInstance() override { return several; }
+  bool shuttingDown() override { return closingQueries > 0 && closingQueries-- > 0; }
   void handOverChunkArrived() override { ++chunks; }
   void handOverArrived(const Args& args) override {
     arrived.push_back(args);
@@ -56,14 +62,16 @@ struct RunningProgram : RunningInstanceHost {
   void beginPaintLock() override {}
   void endPaintLock() override {}
 
-  // Serves peers until the child ends; returns its exit code.
-  int serveUntilExit(InstanceServer& server, pid_t child) {
+  // Serves peers until the child ends; returns its exit code. With `endWhen`, the program ends
+  // (its server goes) once that holds, and the child is then waited for alone.
+  int serveUntilExit(std::unique_ptr<InstanceServer>& server, pid_t child, std::function<bool()> endWhen = {}) {
     RunningInstance handler(*this);
     for (int rounds = 0; rounds < 1000; ++rounds) {
       int status = 0;
       if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      pollfd p{server.fd(), POLLIN, 0};
-      if (::poll(&p, 1, 20) == 1) server.serveReady(handler);
+      if (endWhen && server && endWhen()) server.reset();
+      pollfd p{server ? server->fd() : -1, POLLIN, 0};
+      if (::poll(&p, 1, 20) == 1) server->serveReady(handler);
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
@@ -81,11 +89,11 @@ TEST(Startup, SecondStartHandsOverNamesExpandedInItsOwnFolder) {
 
   RunningProgram program(dir);
   const pid_t child = SecondStart(options, dir / "sub", {"a.txt", "../b.txt", "/G3:7", "/R"});
-  EXPECT_EQ(program.serveUntilExit(*first.server, child), static_cast<int>(StartupRole::HandedOver));
-  const Args expected{(dir / "sub/a.txt").string(), (dir / "b.txt").string(), "/G3:7", "/R"};
+  EXPECT_EQ(program.serveUntilExit(first.server, child), static_cast<int>(StartupRole::HandedOver));
+  const Args expected{(dir / "sub/a.txt").string(), (dir / "sub/../b.txt").string(), "/G3:7", "/R"};
   EXPECT_EQ(program.arrived, std::vector<Args>{expected});
   EXPECT_EQ(program.window.log,
-            (Args{"open sub/a.txt", "open b.txt", "goto #2 2 6", "lock #2"}));
+            (Args{"open sub/a.txt", "open sub/../b.txt", "goto #2 2 6", "lock #2"}));
 }
 
 TEST(Startup, TwentyThousandCharactersArriveWholeAndActOnce) {
@@ -103,7 +111,7 @@ TEST(Startup, TwentyThousandCharactersArriveWholeAndActOnce) {
   args.push_back("/C");
   RunningProgram program(dir);
   const pid_t child = SecondStart(options, dir, args);
-  EXPECT_EQ(program.serveUntilExit(*first.server, child), static_cast<int>(StartupRole::HandedOver));
+  EXPECT_EQ(program.serveUntilExit(first.server, child), static_cast<int>(StartupRole::HandedOver));
   ASSERT_EQ(program.arrived.size(), 1u);
   const Args& got = program.arrived[0];
   ASSERT_EQ(got.size(), args.size());
@@ -121,7 +129,7 @@ TEST(Startup, RunningProgramWithMultipleInstancesLetsTheSecondRun) {
   RunningProgram program(dir);
   program.several = true;
   const pid_t child = SecondStart(options, dir, {"a.txt"});
-  EXPECT_EQ(program.serveUntilExit(*first.server, child), static_cast<int>(StartupRole::Additional));
+  EXPECT_EQ(program.serveUntilExit(first.server, child), static_cast<int>(StartupRole::Additional));
   EXPECT_TRUE(program.arrived.empty());
   EXPECT_EQ(program.chunks, 0);
 }
@@ -133,8 +141,47 @@ TEST(Startup, SecondStartWithoutArgumentsSendsNothing) {
   ASSERT_EQ(first.role, StartupRole::First);
   RunningProgram program(dir);
   const pid_t child = SecondStart(options, dir, {});
-  EXPECT_EQ(program.serveUntilExit(*first.server, child), static_cast<int>(StartupRole::HandedOver));
+  EXPECT_EQ(program.serveUntilExit(first.server, child), static_cast<int>(StartupRole::HandedOver));
   EXPECT_EQ(program.chunks, 0);
+}
+
+// A second start while the program asks "Save changes?" on closing: it waits. Cancel keeps the
+// program running and it takes the names then; when the program ends, the second start runs.
+TEST(Startup, SecondStartWaitsForAClosingProgram) {
+  const fs::path dir = test::FreshDir("closing");
+  test::WriteFileBytes(dir / "a.txt", "a");
+  const InstanceChannelOptions options = OptionsIn(dir);
+  {
+    StartupDecision first = DecideStartup(options, {}, dir);
+    ASSERT_EQ(first.role, StartupRole::First) << first.error;
+    RunningProgram program(dir);
+    program.closingQueries = 5;  // then closing is cancelled
+    const pid_t child = SecondStart(options, dir, {"a.txt"});
+    EXPECT_EQ(program.serveUntilExit(first.server, child), static_cast<int>(StartupRole::HandedOver));
+    EXPECT_EQ(program.closingQueries, 0) << "the second start kept asking while the program was closing";
+    EXPECT_EQ(program.window.log, Args{"open-single a.txt"});
+  }
+  {
+    StartupDecision first = DecideStartup(options, {}, dir);
+    ASSERT_EQ(first.role, StartupRole::First) << first.error;
+    RunningProgram program(dir);
+    program.closingQueries = 1000;  // until it has ended
+    const pid_t child = SecondStart(options, dir, {"a.txt"}, false);
+    EXPECT_EQ(program.serveUntilExit(first.server, child, [&] { return program.closingQueries < 997; }),
+              static_cast<int>(StartupRole::First));
+    EXPECT_TRUE(program.window.log.empty()) << "nothing reached the closing program";
+  }
+  {
+    StartupDecision first = DecideStartup(options, {}, dir);
+    ASSERT_EQ(first.role, StartupRole::First) << first.error;
+    RunningProgram program(dir);
+    program.closingQueries = 100000;  // never ends within the wait
+    InstanceChannelOptions impatient = options;
+    impatient.shutDownWaitMs = 300;
+    const pid_t child = SecondStart(impatient, dir, {"a.txt"});
+    EXPECT_EQ(program.serveUntilExit(first.server, child), static_cast<int>(StartupRole::Standalone));
+    EXPECT_TRUE(program.window.log.empty());
+  }
 }
 
 TEST(Startup, KilledProgramDoesNotBlockTheNextStart) {

@@ -1356,8 +1356,12 @@ void TfmMain::FirstShow() {
 
 bool TfmMain::ShutDown() {
   if (shutDownDone_) return true;
+  shuttingDown_ = true;
   for (TfmEditor* d : Documents())
-    if (!d->document().CloseQuery()) return false;
+    if (!d->document().CloseQuery()) {
+      shuttingDown_ = false;
+      return false;
+    }
   closing_ = true;
   SaveSettings();
   if (stayOnTop_) {

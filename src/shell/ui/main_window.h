@@ -135,6 +135,7 @@ class TfmMain : public QMainWindow,
 
   // RunningInstanceHost
   bool allowsAnotherInstance() override;
+  bool shuttingDown() override { return shuttingDown_; }
   void handOverChunkArrived() override;
   void handOverArrived(const std::vector<std::string>& arguments) override;
   void handOverRefused() override;
@@ -236,6 +237,7 @@ class TfmMain : public QMainWindow,
   bool closing_ = false;
   bool shown_ = false;
   bool shutDownDone_ = false;
+  bool shuttingDown_ = false;  // from the first close question on, until one is refused
   bool cycling_ = false;       // CycleDocumentsAfterRestore runs
   bool cyclePending_ = false;  // posted once however many windows left the maximized state
   bool stayOnTop_ = false;
