@@ -109,7 +109,9 @@ TEST(EditorCharacters, ColumnBlocksAreScreenCellsAndTakeWholeCharacters) {
     auto e = Make(c.text);
     e->executeCommand(ecColumnSelect);
     e->setSelection(c.anchor, c.end);
-    if (!c.selected.empty()) EXPECT_EQ(e->selText(), c.selected) << c.name;
+    if (!c.selected.empty()) {
+      EXPECT_EQ(e->selText(), c.selected) << c.name;
+    }
     e->executeCommand(ecDeleteChar);
     EXPECT_EQ(e->text(), c.afterDelete) << c.name;
   }
