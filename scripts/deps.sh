@@ -3,7 +3,7 @@
 qv_packages=(
   build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
   qt6-base-dev libpcre2-dev libsqlite3-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
   xvfb xauth xdotool openbox imagemagick x11-apps fonts-liberation fonts-dejavu-core
   poppler-utils python3-pyftpdlib xdg-utils
 )

@@ -359,10 +359,13 @@ void Document::AfterSave(bool ok, const std::string& name) {
 namespace {
 
 // The lines of a file to insert, tabs expanded when the settings ask for it, each with CR LF.
-std::optional<std::string> InsertionText(const std::string& name, const DocumentSettings& s) {
+// A document that holds UTF-8 takes a legacy file's bytes as the Windows-1252 text they show.
+std::optional<std::string> InsertionText(const std::string& name, const DocumentSettings& s,
+                                         TTextFormat format) {
   std::string data;
   std::string error;
   if (!ReadWholeFile(name, data, error)) return std::nullopt;
+  if (HoldsUtf8Text(format) && !IsWideUtf8Text(data)) data = RecodeToUtf8(data, DisplayCharset::Windows1252);
   std::string text;
   text.reserve(data.size() + data.size() / 16);
   for (std::string_view line : SplitTextLines(data)) {
@@ -380,7 +383,7 @@ std::optional<std::string> InsertionText(const std::string& name, const Document
 
 bool Document::InsertFile(const std::string& name) {
   if (locked_) return false;
-  const auto text = InsertionText(name, services_.settings);
+  const auto text = InsertionText(name, services_.settings, textFormat_);
   if (!text) {
     ReportOpenError(name);
     return false;
@@ -392,7 +395,7 @@ bool Document::InsertFile(const std::string& name) {
 
 bool Document::AppendFile(const std::string& name) {
   if (locked_) return false;
-  auto text = InsertionText(name, services_.settings);
+  auto text = InsertionText(name, services_.settings, textFormat_);
   if (!text) {
     ReportOpenError(name);
     return false;

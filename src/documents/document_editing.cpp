@@ -56,6 +56,17 @@ void Document::onProcessCommand(EditorCommand& command, char& ch, CommandData& d
     command = command == ecTab ? ecBlockIndent : ecBlockUnindent;
   }
   if (command != ecNone && services_.recordCommand) services_.recordCommand(command, ch, data);
+  // Typed text comes encoded in the display set; a document that holds UTF-8 takes the
+  // characters, whatever set it is shown in.
+  const DisplayCharset shown = e.displayCharset();
+  if (HoldsUtf8Text(textFormat_) && shown != DisplayCharset::Utf8) {
+    if (command == ecChar && static_cast<unsigned char>(ch) >= 0x80) {
+      data.text = RecodeToUtf8(std::string_view(&ch, 1), shown);
+      command = ecString;
+    } else if (command == ecString || command == ecImeStr) {
+      data.text = RecodeToUtf8(data.text, shown);
+    }
+  }
 }
 
 void Document::onCommandProcessed(EditorCommand command, char, const CommandData&) {

@@ -207,10 +207,7 @@ bool TEditorFileHandler::WriteLines(const TextBuffer& lines, TTextFormat format,
   const std::string_view lineBreak = IsMarkedFormat(format)
                                          ? lineBreakBytes(editor_.MarkedLineBreak())
                                          : LineBreakOf(format);
-  // The encoding depends on the whole text, so it is decided before the first piece is written.
-  bool wideUtf8 = utf16;
-  for (int i = 0; wideUtf8 && i < lines.lineCount(); ++i) wideUtf8 = IsWideUtf8Text(lines.line(i));
-  const MarkedTextEncoder encoder(format, wideUtf8);
+  const MarkedTextEncoder encoder(format);
 
   // Written in pieces of about a megabyte: a large document is never copied whole.
   constexpr std::size_t kPiece = 1 << 20;

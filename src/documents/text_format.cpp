@@ -1,7 +1,6 @@
 // Detection of a file's text format and the UTF-16 and UTF-8 conversions of the marked formats.
 #include "documents/text_format.h"
 
-#include <array>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -12,12 +11,6 @@ namespace {
 constexpr std::string_view kMarkLE = "\xFF\xFE";
 constexpr std::string_view kMarkBE = "\xFE\xFF";
 constexpr std::string_view kMarkUTF8 = "\xEF\xBB\xBF";
-
-// Windows-1252 characters 0x80..0x9F; the five holes map to the C1 control of the same value.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 std::size_t Utf8Length(std::uint32_t cp) {
   return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
@@ -224,13 +217,31 @@ bool IsWideUtf8Text(std::string_view text) {
   return true;
 }
 
+bool HoldsUtf8Text(TTextFormat format) {
+  return format == TTextFormat::tfUnicode || format == TTextFormat::tfUnicodeBigEndian;
+}
+
+std::string RecodeToUtf8(std::string_view text, DisplayCharset cs) {
+  if (cs == DisplayCharset::Utf8) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (std::size_t pos = 0; pos < text.size();) {
+    const DecodedChar d = DecodeAt(text, static_cast<int>(pos), cs);
+    char buf[4];
+    out.append(buf, static_cast<std::size_t>(PutUtf8(buf, d.cp) - buf));
+    pos += static_cast<std::size_t>(d.length);
+  }
+  return out;
+}
+
 void MarkedTextEncoder::encode(std::string_view piece, std::string& out) const {
-  if (format_ != TTextFormat::tfUnicode && format_ != TTextFormat::tfUnicodeBigEndian) {
+  if (!HoldsUtf8Text(format_)) {
     out.append(piece);
     return;
   }
   const bool bigEndian = format_ == TTextFormat::tfUnicodeBigEndian;
   // Sized once and filled through a pointer: appending two bytes at a time is the slow part.
+  // No character takes more than twice its UTF-8 length in UTF-16.
   const std::size_t start = out.size();
   out.resize(start + 2 * piece.size());
   char* dst = out.data() + start;
@@ -239,25 +250,20 @@ void MarkedTextEncoder::encode(std::string_view piece, std::string& out) const {
     *dst++ = bigEndian ? hi : lo;
     *dst++ = bigEndian ? lo : hi;
   };
-  if (wideUtf8_) {
-    // No character takes more than twice its UTF-8 length in UTF-16: the size above suffices.
-    std::uint32_t cp = 0;
-    for (std::size_t pos = 0; pos < piece.size();) {
-      const std::size_t len = NextCodePoint(piece, pos, cp);
-      pos += len ? len : 1;  // not reached for text checked with IsWideUtf8Text
-      if (len == 0) cp = static_cast<unsigned char>(piece[pos - 1]);
-      if (cp >= 0x10000) {
-        cp -= 0x10000;
-        put(static_cast<char16_t>(0xD800 | (cp >> 10)));
-        put(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
-      } else {
-        put(static_cast<char16_t>(cp));
-      }
+  std::uint32_t cp = 0;
+  for (std::size_t pos = 0; pos < piece.size();) {
+    std::size_t len = NextCodePoint(piece, pos, cp);
+    if (len == 0) {
+      cp = DecodeAt(piece, static_cast<int>(pos), DisplayCharset::Windows1252).cp;
+      len = 1;
     }
-  } else {
-    for (const char c : piece) {
-      const auto b = static_cast<unsigned char>(c);
-      put(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t{b});
+    pos += len;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      put(static_cast<char16_t>(0xD800 | (cp >> 10)));
+      put(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
+    } else {
+      put(static_cast<char16_t>(cp));
     }
   }
   out.resize(static_cast<std::size_t>(dst - out.data()));
@@ -266,9 +272,8 @@ void MarkedTextEncoder::encode(std::string_view piece, std::string& out) const {
 std::string EncodeMarkedText(std::string_view text, TTextFormat format,
                              std::optional<unsigned char> strayByte) {
   std::string out(ByteOrderMark(format));
-  const bool wide = IsMarkedFormat(format) && format != TTextFormat::tfUTF8 && IsWideUtf8Text(text);
-  MarkedTextEncoder(format, wide).encode(text, out);
-  if (strayByte && IsMarkedFormat(format) && format != TTextFormat::tfUTF8) out.push_back(static_cast<char>(*strayByte));
+  MarkedTextEncoder(format).encode(text, out);
+  if (strayByte && HoldsUtf8Text(format)) out.push_back(static_cast<char>(*strayByte));
   return out;
 }
 

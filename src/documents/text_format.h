@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/display_charset.h"
+
 namespace qv {
 
 // A document's file format: three 8-bit line-break styles and three byte-order-marked encodings.
@@ -58,27 +60,29 @@ struct DecodedText {
 std::optional<DecodedText> DecodeMarkedText(std::string_view fileBytes, TTextFormat format);
 
 // Whether text is UTF-8 as the UTF-16 encoders take it: well-formed sequences, surrogates allowed.
-// A text is valid exactly when each of its lines is, so a document can be checked line by line.
 bool IsWideUtf8Text(std::string_view text);
+
+// The formats whose text the document holds as UTF-8: what enters it must be UTF-8 too.
+bool HoldsUtf8Text(TTextFormat format);
+
+// Text shown in the display set cs, as UTF-8 (UTF-8 text is returned unchanged).
+std::string RecodeToUtf8(std::string_view text, DisplayCharset cs);
 
 // Encodes a marked format's text piece by piece, so a large document is written without a second
 // copy of it in memory. Pieces must not split a UTF-8 sequence (whole lines never do).
+// For UTF-16 every UTF-8 sequence is its character; a byte that starts none is the
+// Windows-1252 character it is shown as, on its own, so it never changes how the rest is read.
 class MarkedTextEncoder {
  public:
-  // wideUtf8: IsWideUtf8Text holds for the whole text, which is then encoded character by
-  // character; otherwise every byte is a Windows-1252 character.
-  MarkedTextEncoder(TTextFormat format, bool wideUtf8) : format_(format), wideUtf8_(wideUtf8) {}
+  explicit MarkedTextEncoder(TTextFormat format) : format_(format) {}
   // Appends the encoded piece to out (the piece unchanged for tfUTF8 and the 8-bit formats).
   void encode(std::string_view piece, std::string& out) const;
 
  private:
   TTextFormat format_;
-  bool wideUtf8_;
 };
 
-// The whole file for a marked format: mark, then the text encoded. Text that is valid UTF-8
-// (unpaired surrogates allowed) is encoded character by character; any other text is taken as
-// Windows-1252, the character set it is shown in.
+// The whole file for a marked format: the mark, then the text encoded as MarkedTextEncoder does.
 std::string EncodeMarkedText(std::string_view text, TTextFormat format,
                              std::optional<unsigned char> strayByte = std::nullopt);
 

@@ -1314,12 +1314,13 @@ void Editor::trimLine(int line1) {
 
 // Applies fn to every line of the selection, or of the whole text; the result (each line with
 // CR LF after it) replaces the range as one step when any line changed.
-bool Editor::transformLines(const std::function<std::string(std::string_view)>& fn) {
+bool Editor::transformLines(const std::function<std::string(std::string_view)>& fn, int tabWidth) {
   if (readOnly_) return false;
   Batch b(*this);
   TextPos from{0, 0}, to = buffer_.endPos();
   std::string src;
-  if (selAvail()) {
+  const bool hadSel = selAvail();
+  if (hadSel) {
     src = selText();
     if (mode_ == SelectionMode::Normal) std::tie(from, to) = orderedSel();
     else {
@@ -1343,25 +1344,50 @@ bool Editor::transformLines(const std::function<std::string(std::string_view)>& 
     out += "\r\n";
   }
   if (!changed) return false;
+  // Without a selection the caret keeps its place in the text: the same screen column, since
+  // only blanks change; it must not be left selecting the whole text.
+  const CaretState before = caretState();
+  const auto oldCell = [&](TextPos p) {
+    return std::pair{p, textops::displayColumn(buffer_.line(p.line), p.col, tabWidth)};
+  };
+  const auto caretCell = oldCell(before.caret), anchorCell = oldCell(before.selAnchor),
+             endCell = oldCell(before.selEnd);
   beginUndoBlock();
   TextPos end = edit(from, to, out);
-  selAnchor_ = from;
-  selEnd_ = end;
-  caret_ = end;
-  mode_ = SelectionMode::Normal;
+  if (hadSel) {
+    selAnchor_ = from;
+    selEnd_ = end;
+    caret_ = end;
+    mode_ = SelectionMode::Normal;
+  } else {
+    const auto place = [&](const std::pair<TextPos, int>& at) {
+      const std::string_view line = buffer_.line(at.first.line);
+      const int len = static_cast<int>(line.size());
+      int col = 0;
+      while (col < len && textops::displayColumn(line, col, tabWidth) < at.second) ++col;
+      return TextPos{at.first.line, col};
+    };
+    CaretState kept = before;
+    kept.caret = place(caretCell);
+    kept.selAnchor = place(anchorCell);
+    kept.selEnd = place(endCell);
+    setCaretState(kept);
+  }
   rememberX();
   endUndoBlock();
   return true;
 }
 
 bool Editor::removeTrailingBlanks() {
-  return transformLines([](std::string_view l) { return std::string(textops::trimRight(l)); });
+  return transformLines([](std::string_view l) { return std::string(textops::trimRight(l)); }, tabWidth_);
 }
 
 bool Editor::convertTabsAndSpaces(bool toSpaces, int width) {
-  return transformLines([&](std::string_view l) {
-    return toSpaces ? textops::expandTabs(l, width) : textops::compressSpaces(l, width);
-  });
+  return transformLines(
+      [&](std::string_view l) {
+        return toSpaces ? textops::expandTabs(l, width) : textops::compressSpaces(l, width);
+      },
+      width);
 }
 
 bool Editor::removeComments() {

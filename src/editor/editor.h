@@ -273,7 +273,8 @@ class Editor {
   void selectWord();
   void replaceLines(int first, int last, const std::vector<std::string>& newLines, bool keepAfterBreak);
   std::pair<TextPos, TextPos> orderedSel() const;
-  bool transformLines(const std::function<std::string(std::string_view)>& fn);
+  // fn changes blanks only; tabWidth is the one its columns are measured with.
+  bool transformLines(const std::function<std::string(std::string_view)>& fn, int tabWidth);
 
   TextBuffer buffer_;
   UndoList undo_;

@@ -334,11 +334,8 @@ class DefinitionParser {
         c.background = kClNone;
         for (int part = 0; part < 3; ++part) {
           Token t = reader_.next();
-          if (t.type == Token::End) return t;
-          if (t.type == Token::KeyToken) {
-            if (part == 2) return t;
-            continue;  // a key among the first two is lost
-          }
+          // A short value ends at the next key, which is then read as itself.
+          if (t.type != Token::Word) return t;
           if (part == 0) c.foreground = ParseDefinitionColor(t.text);
           else if (part == 1) c.background = ParseDefinitionColor(t.text);
           else c.style = ParseStyleLetters(t.text);

@@ -18,6 +18,9 @@ namespace qv {
 inline constexpr std::uint32_t kMsgHandOverChunk = 2025;  // payload: one chunk; lParam: its length
 inline constexpr std::uint32_t kMsgInstanceQuery = 2026;  // answer 1: several instances allowed
 inline constexpr std::uint32_t kMsgPaintLock = 2027;      // lParam 1: lock painting; else unlock one
+// Bring the main window to the front; payload: the desktop's activation tokens (answer 1). A
+// program that predates it answers 0 and still comes forward on the first chunk.
+inline constexpr std::uint32_t kMsgActivate = 2028;
 
 // wParam of an instance query from a start that can wait for a running program to end; such a
 // start may get kAnswerShuttingDown, any other start gets 1 (run beside it) instead.

@@ -2,6 +2,7 @@
 #include "shell/handover.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "shell/command_line.h"
 
@@ -71,7 +72,10 @@ std::vector<std::string> HandOverChunks(std::string_view text) {
   return chunks;
 }
 
-bool SendHandOver(InstanceClient& client, const std::vector<std::string>& args, const fs::path& currentDir) {
+bool SendHandOver(InstanceClient& client, const std::vector<std::string>& args, const fs::path& currentDir,
+                  const ActivationTokens& tokens) {
+  // The window comes forward also when there is nothing to hand over.
+  if (!client.send({kMsgActivate, 0, 0, ActivationPayload(tokens)})) return false;
   const std::optional<std::string> text = HandOverText(args, currentDir);
   if (!text) return true;
   for (const std::string& chunk : HandOverChunks(*text)) {
@@ -80,6 +84,45 @@ bool SendHandOver(InstanceClient& client, const std::vector<std::string>& args, 
     if (!answer || *answer == kAnswerChunkRefused) return false;
   }
   return true;
+}
+
+ActivationTokens ActivationTokensFromEnvironment() {
+  ActivationTokens tokens;
+  if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) tokens.startupId = id;
+  if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN")) tokens.xdgToken = token;
+  return tokens;
+}
+
+// Tokens are printable: one line each.
+std::string ActivationPayload(const ActivationTokens& tokens) {
+  auto clean = [](std::string_view token) {
+    std::string out;
+    for (const char c : token)
+      if (c != '\n' && c != '\0') out += c;
+    return out;
+  };
+  return clean(tokens.startupId) + '\n' + clean(tokens.xdgToken);
+}
+
+ActivationTokens ParseActivationPayload(std::string_view payload) {
+  const std::size_t newline = payload.find('\n');
+  if (newline == std::string_view::npos) return {std::string(payload), {}};
+  const std::string_view rest = payload.substr(newline + 1);
+  return {std::string(payload.substr(0, newline)), std::string(rest.substr(0, rest.find('\n')))};
+}
+
+std::optional<std::uint32_t> StartupIdTime(std::string_view startupId) {
+  const std::size_t at = startupId.rfind("_TIME");
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = startupId.substr(at + 5);
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value == 0 || value > 0xffffffffu) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
 }
 
 HandOverBuffer::Step HandOverBuffer::add(std::string_view chunk) {
@@ -145,6 +188,10 @@ std::int64_t RunningInstance::handle(const InstanceMessage& message) {
       if (step.state == HandOverBuffer::State::Refused) host_.handOverRefused();
       return 0;
     }
+    case kMsgActivate:
+      if (host_.shuttingDown()) return 0;
+      host_.activate(ParseActivationPayload(message.payload));
+      return 1;
     case kMsgPaintLock:
       // A peer releases only the levels it took, so it cannot unbalance the program's own.
       if (message.lParam == 1) {

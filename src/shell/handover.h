@@ -35,10 +35,24 @@ std::optional<std::string> HandOverText(const std::vector<std::string>& args,
 // The text cut into pieces of kHandOverChunkSize bytes; the last one holds the remainder.
 std::vector<std::string> HandOverChunks(std::string_view text);
 
-// Sends the arguments to the running program chunk by chunk, each answered before the next.
-// False when the connection broke or a chunk was refused.
+// What the desktop gave this start to let it take the focus: the X11 startup notification id
+// (DESKTOP_STARTUP_ID, ending in "_TIME<server time>") and the Wayland activation token
+// (XDG_ACTIVATION_TOKEN). Either may be empty.
+struct ActivationTokens {
+  std::string startupId;
+  std::string xdgToken;
+  bool operator==(const ActivationTokens&) const = default;
+};
+ActivationTokens ActivationTokensFromEnvironment();
+std::string ActivationPayload(const ActivationTokens& tokens);
+ActivationTokens ParseActivationPayload(std::string_view payload);
+// The X server time in a startup id ("..._TIME1234"); nothing when it has none.
+std::optional<std::uint32_t> StartupIdTime(std::string_view startupId);
+
+// Brings the running program's window to the front, then sends the arguments chunk by chunk,
+// each answered before the next. False when the connection broke or a chunk was refused.
 bool SendHandOver(InstanceClient& client, const std::vector<std::string>& args,
-                  const std::filesystem::path& currentDir);
+                  const std::filesystem::path& currentDir, const ActivationTokens& tokens = {});
 
 // Collects the chunks of one hand-over until the ESC chunk; then yields the arguments.
 class HandOverBuffer {
@@ -77,6 +91,9 @@ class RunningInstanceHost {
   virtual bool shuttingDown() = 0;
   // Every chunk: the tray icon goes away and the main window comes back to the front.
   virtual void handOverChunkArrived() = 0;
+  // A second start that runs no program of its own: the main window comes to the front, with the
+  // desktop's consent where the tokens give it.
+  virtual void activate(const ActivationTokens& tokens) = 0;
   // A complete hand-over: run the command line (never the start action).
   virtual void handOverArrived(const std::vector<std::string>& arguments) = 0;
   // A hand-over too long to take; nothing of it is run.

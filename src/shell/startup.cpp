@@ -11,7 +11,7 @@ namespace qv {
 namespace fs = std::filesystem;
 
 StartupDecision DecideStartup(const InstanceChannelOptions& options, const std::vector<std::string>& args,
-                              const fs::path& currentDir) {
+                              const fs::path& currentDir, const ActivationTokens& tokens) {
   StartupDecision decision;
   // A program that is shutting down takes no hand-over: wait until it has ended (this start
   // then runs as the first) or has changed its mind (it takes the arguments after all).
@@ -46,7 +46,7 @@ StartupDecision DecideStartup(const InstanceChannelOptions& options, const std::
       decision.role = StartupRole::Additional;
       return decision;
     }
-    if (!SendHandOver(*channel.client, args, currentDir)) {
+    if (!SendHandOver(*channel.client, args, currentDir, tokens)) {
       // The running side drops what it got of a broken or refused hand-over; try once more, so
       // arguments refused by a program that began to close reach the one that runs next.
       if (++brokenHandOvers < 2) continue;

@@ -9,6 +9,7 @@
 
 #include "platform/instance_channel.h"
 #include "shell/command_line.h"
+#include "shell/handover.h"
 
 namespace qv {
 
@@ -28,8 +29,9 @@ struct StartupDecision {
 // The instance check: connect to a running program (or listen when there is none), ask it
 // whether another instance may run, and otherwise hand the arguments over. `args` are the
 // program's own arguments after the GNU options; relative names are taken against currentDir.
+// `tokens` let the running program take the focus (see ActivationTokensFromEnvironment).
 StartupDecision DecideStartup(const InstanceChannelOptions& options, const std::vector<std::string>& args,
-                              const std::filesystem::path& currentDir);
+                              const std::filesystem::path& currentDir, const ActivationTokens& tokens = {});
 
 // The document made by the "Create blank file" start action, closed the first time a file
 // opens while it is still untouched; at most once per run.

@@ -1,5 +1,5 @@
-// Saving documents larger than one write piece: every format round-trips, and the UTF-16 choice
-// between UTF-8 and Windows-1252 is made for the whole text, not piece by piece.
+// Saving documents larger than one write piece: every format round-trips, and a byte that is not
+// UTF-8 far into the text changes nothing before it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,7 +66,7 @@ TEST_F(DocumentTest, LargeDocumentRoundTripsInEveryFormat) {
   }
 }
 
-TEST_F(DocumentTest, ByteThatIsNotUtf8LateInALargeDocumentMakesTheWholeSaveWindows1252) {
+TEST_F(DocumentTest, ByteThatIsNotUtf8LateInALargeDocumentChangesOnlyItself) {
   // The first line is valid UTF-8; only the last line, well past the first piece, is not.
   const std::string text = "caf\xC3\xA9\n" + std::string(3 << 20, 'x') + "\n\x80";
   const std::string file = write("mixed.txt", text);
@@ -74,8 +74,8 @@ TEST_F(DocumentTest, ByteThatIsNotUtf8LateInALargeDocumentMakesTheWholeSaveWindo
   doc->SetTextFormat(TTextFormat::tfUnicode);
   ASSERT_TRUE(doc->Save(false));
   const std::string saved = read("mixed.txt");
-  EXPECT_EQ(saved.substr(0, 12), "\xFF\xFE" + Utf16Units(u"caf\u00C3\u00A9", false))
-      << "each byte of the first line should be one Windows-1252 character";
+  EXPECT_EQ(saved.substr(0, 10), "\xFF\xFE" + Utf16Units(u"caf\u00E9", false))
+      << "the first line's UTF-8 should stay one character";
   EXPECT_EQ(saved.substr(saved.size() - 2), Utf16Units(u"\u20AC", false));
 }
 

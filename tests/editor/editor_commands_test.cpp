@@ -1,6 +1,8 @@
 // Editor commands by family: moves, selection, typing and deleting, clipboard, blocks, case, undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/editor.h"
 #include "editor/text_ops.h"
 #include "editor/text_wrap.h"
@@ -433,6 +435,57 @@ TEST(EditorAdditions, TrailingBlanksTabsAndCaretCharacter) {
   c->setOptions({O::eoScrollPastEol});
   c->setCaretXY({5, 1});
   EXPECT_EQ(c->charAtCaret(), '\0');
+}
+
+// Without a selection the whole text is transformed, but the caret stays by its text and nothing
+// is left selected, so the next key does not replace the document.
+TEST(EditorAdditions, WholeTextTransformsKeepTheCaretAndSelectNothing) {
+  struct Case {
+    const char* name;
+    std::string text;
+    BufferCoord caret;
+    bool toSpaces;  // ignored when trimming
+    bool trim;
+    std::string after;
+    BufferCoord caretAfter;
+  };
+  const Case cases[] = {
+      {"trim, caret after a kept character", "a  \nbc\t\nd", {2, 2}, false, true, "a\r\nbc\r\nd\r\n", {2, 2}},
+      {"trim, caret in the removed blanks", "abc   \nx", {6, 1}, false, true, "abc\r\nx\r\n", {4, 1}},
+      {"tabs to spaces, caret after the tab's text", "\tx\n\ty", {3, 2}, true, false,
+       "    x\r\n    y\r\n", {6, 2}},
+      {"spaces to tabs, caret after the text", "        x\nq", {10, 1}, false, false, "\t\tx\r\nq\r\n", {4, 1}},
+      {"spaces to tabs, caret on a later line", "q\n        x  ", {3, 2}, false, false,
+       "q\r\n\t\tx  \r\n", {2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = Make(c.text, c.caret);
+    ASSERT_FALSE(e->selAvail());
+    EXPECT_TRUE(c.trim ? e->removeTrailingBlanks() : e->convertTabsAndSpaces(c.toSpaces, 4));
+    EXPECT_EQ(e->text(), c.after);
+    EXPECT_FALSE(e->selAvail());
+    EXPECT_EQ(e->caretXY(), c.caretAfter);
+    e->executeCommand(ecChar, 'Z');
+    EXPECT_EQ(e->lines().lineCount(), static_cast<int>(std::count(c.after.begin(), c.after.end(), '\n')) + 1)
+        << "a typed key replaced text";
+    EXPECT_NE(e->text().find('Z'), std::string::npos);
+  }
+
+  // Column mode without a block stays column mode.
+  auto col = Make("a \nb ", {2, 1});
+  col->setSelectionMode(SelectionMode::Column);
+  EXPECT_TRUE(col->removeTrailingBlanks());
+  EXPECT_EQ(col->selectionMode(), SelectionMode::Column);
+  EXPECT_FALSE(col->selAvail());
+
+  // With a selection the transformed lines stay selected.
+  auto sel = Make("a \nb \nc ", {1, 1});
+  sel->setSelection({1, 1}, {1, 3});
+  EXPECT_TRUE(sel->removeTrailingBlanks());
+  EXPECT_EQ(sel->text(), "a\r\nb\r\nc ");
+  EXPECT_TRUE(sel->selAvail());
+  EXPECT_EQ(sel->selText(), "a\r\nb\r\n");
 }
 
 TEST(EditorWrap, HomeAndEndMoveByDisplayRow) {

@@ -122,15 +122,36 @@ const ParseCase kParseCases[] = {
      }},
     {"a definition without a name is dropped", "Filter: x|*.x\nLanguage:\nKeyWords1: a\n",
      [](const std::vector<TCustHLDef>& d) { EXPECT_TRUE(d.empty()); }},
-    {"colour missing its last parts, the next key taken as the second part",
+    {"colour missing its last parts keeps the next key",
      "Language: A\nCommentCol: clGreen\nNumberCol: clRed clWindow\n",
      [](const std::vector<TCustHLDef>& d) {
        ASSERT_EQ(d.size(), 1u);
        EXPECT_EQ(d[0].commentCol.foreground, 0x008000u);
        EXPECT_EQ(d[0].commentCol.background, kClNone);
        EXPECT_EQ(d[0].commentCol.style, 0);
-       EXPECT_EQ(d[0].numberCol.foreground, kClWindowText);
+       EXPECT_TRUE(d[0].numberCol.given);
+       EXPECT_EQ(d[0].numberCol.foreground, 0x0000FFu);
        EXPECT_EQ(d[0].numberCol.background, kClWindow);
+     }},
+    {"colour key with no values keeps the next key and its words",
+     "Language: A\nSelectionCol:\nKeyWords1: if then\nStringCol: clRed\nSymbolCol: clBlue clWhite U\n",
+     [](const std::vector<TCustHLDef>& d) {
+       ASSERT_EQ(d.size(), 1u);
+       EXPECT_EQ(d[0].selectionCol.foreground, kClNone);
+       EXPECT_EQ(d[0].selectionCol.background, kClNone);
+       EXPECT_EQ(d[0].keyWords[0], (std::vector<std::string>{"if", "then"}));
+       EXPECT_EQ(d[0].stringCol.foreground, 0x0000FFu);
+       EXPECT_EQ(d[0].symbolCol.foreground, 0xFF0000u);
+       EXPECT_EQ(d[0].symbolCol.background, 0xFFFFFFu);
+       EXPECT_EQ(d[0].symbolCol.style, kFsUnderline);
+     }},
+    {"colour key starting a new definition as its second part",
+     "Language: A\nCommentCol: clGreen Language: B\nKeyWords1: k\n",
+     [](const std::vector<TCustHLDef>& d) {
+       ASSERT_EQ(d.size(), 2u);
+       EXPECT_EQ(d[0].commentCol.foreground, 0x008000u);
+       EXPECT_EQ(d[1].name, "B");
+       EXPECT_EQ(d[1].keyWords[0], std::vector<std::string>{"k"});
      }},
     {"colour with hexadecimal value and two style letters",
      "Language: A\nKeyword1Col: $000080FF clWindow BI\n",

@@ -132,6 +132,8 @@ struct RecordingInstanceHost : RunningInstanceHost {
   bool allowsAnotherInstance() override { return several; }
   bool shuttingDown() override { return closing; }
   void handOverChunkArrived() override { ++chunks; }
+  std::vector<ActivationTokens> activations;
+  void activate(const ActivationTokens& tokens) override { activations.push_back(tokens); }
   void handOverArrived(const Args& args) override { arrived.push_back(args); }
   void handOverRefused() override { ++refused; }
   void beginPaintLock() override { ++paintLevel; }
@@ -193,6 +195,46 @@ TEST(HandOver, ClosingProgramTakesNoHandOver) {
   EXPECT_EQ(running.handle({kMsgInstanceQuery, kQueryCanWait, 0, {}}), 0);
   EXPECT_EQ(running.handle({kMsgHandOverChunk, 0, 6, "c.txt\x1b"}), 0);
   EXPECT_EQ(host.arrived, (std::vector<Args>{{"c.txt"}}));
+}
+
+TEST(HandOver, ActivationCarriesTheDesktopsTokens) {
+  const ActivationTokens cases[] = {
+      {"", ""},
+      {"kwin-12-host-quirvane_TIME48211", ""},
+      {"", "wl:token/42"},
+      {"with \"quotes\" and blanks_TIME7", "t"},
+  };
+  for (const ActivationTokens& tokens : cases) {
+    RecordingInstanceHost host;
+    RunningInstance running(host);
+    EXPECT_EQ(running.handle({kMsgActivate, 0, 0, ActivationPayload(tokens)}), 1);
+    EXPECT_EQ(host.activations, std::vector<ActivationTokens>{tokens});
+  }
+  EXPECT_EQ(ParseActivationPayload("id_TIME5"), (ActivationTokens{"id_TIME5", ""})) << "payload without a line break";
+
+  RecordingInstanceHost host;
+  RunningInstance running(host);
+  host.closing = true;
+  EXPECT_EQ(running.handle({kMsgActivate, 0, 0, "x\ny"}), 0);
+  EXPECT_TRUE(host.activations.empty()) << "a closing program does not come forward";
+}
+
+TEST(HandOver, StartupIdTime) {
+  struct Case {
+    const char* id;
+    std::optional<std::uint32_t> time;
+  };
+  const Case cases[] = {
+      {"host-1234-quirvane_TIME48211", 48211u},
+      {"a_TIME1_TIME4294967295", 4294967295u},
+      {"a_TIME4294967296", std::nullopt},
+      {"a_TIME", std::nullopt},
+      {"a_TIME12x", std::nullopt},
+      {"a_TIME0", std::nullopt},
+      {"no time", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StartupIdTime(c.id), c.time) << c.id;
 }
 
 }  // namespace

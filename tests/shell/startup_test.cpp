@@ -30,11 +30,11 @@ InstanceChannelOptions OptionsIn(const fs::path& dir) {
 // A second start of the program: a child process in `folder` deciding with `args`.
 // Its exit code is its StartupRole.
 pid_t SecondStart(const InstanceChannelOptions& options, const fs::path& folder, const Args& args,
-                  bool stayWhenFirst = true) {
+                  bool stayWhenFirst = true, const ActivationTokens& tokens = {}) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(100);
-    const StartupDecision d = DecideStartup(options, args, fs::current_path());
+    const StartupDecision d = DecideStartup(options, args, fs::current_path(), tokens);
     if (d.role == StartupRole::First && stayWhenFirst) ::pause();  // stays the running program until killed
     ::_exit(static_cast<int>(d.role));
   }
@@ -54,6 +54,8 @@ struct RunningProgram : RunningInstanceHost {
   bool allowsAnotherInstance() override { return several; }
   bool shuttingDown() override { return closingQueries > 0 && closingQueries-- > 0; }
   void handOverChunkArrived() override { ++chunks; }
+  std::vector<ActivationTokens> activations;
+  void activate(const ActivationTokens& tokens) override { activations.push_back(tokens); }
   void handOverArrived(const Args& args) override {
     arrived.push_back(args);
     ProcessCommandLine(args, window, {folder, nullptr, {}});
@@ -134,15 +136,19 @@ TEST(Startup, RunningProgramWithMultipleInstancesLetsTheSecondRun) {
   EXPECT_EQ(program.chunks, 0);
 }
 
-TEST(Startup, SecondStartWithoutArgumentsSendsNothing) {
+TEST(Startup, SecondStartBringsTheProgramForwardWithItsTokens) {
   const fs::path dir = test::FreshDir("noargs");
   const InstanceChannelOptions options = OptionsIn(dir);
   StartupDecision first = DecideStartup(options, {}, dir);
   ASSERT_EQ(first.role, StartupRole::First);
-  RunningProgram program(dir);
-  const pid_t child = SecondStart(options, dir, {});
-  EXPECT_EQ(program.serveUntilExit(first.server, child), static_cast<int>(StartupRole::HandedOver));
-  EXPECT_EQ(program.chunks, 0);
+  const ActivationTokens tokens{"host-77-quirvane_TIME1234", "wl-token"};
+  for (const Args& args : {Args{}, Args{"/G1"}}) {
+    RunningProgram program(dir);
+    const pid_t child = SecondStart(options, dir, args, true, tokens);
+    EXPECT_EQ(program.serveUntilExit(first.server, child), static_cast<int>(StartupRole::HandedOver));
+    EXPECT_EQ(program.activations, std::vector<ActivationTokens>{tokens});
+    EXPECT_EQ(program.chunks, args.empty() ? 0 : 1) << "without arguments no chunk is sent";
+  }
 }
 
 // A second start while the program asks "Save changes?" on closing: it waits. Cancel keeps the

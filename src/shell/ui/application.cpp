@@ -31,7 +31,8 @@ int RunApplication(int& argc, char** argv, const std::vector<std::string>& args,
   const std::filesystem::path startupDir = std::filesystem::current_path(ec);
 
   // The instance check: a running program may take the arguments, and this start ends unseen.
-  StartupDecision decision = DecideStartup(DefaultInstanceChannelOptions(), args, startupDir);
+  StartupDecision decision =
+      DecideStartup(DefaultInstanceChannelOptions(), args, startupDir, ActivationTokensFromEnvironment());
   if (decision.role == StartupRole::HandedOver) return 0;
   if (!decision.error.empty()) std::cerr << "quirvane: running alone: " << decision.error << "\n";
 

@@ -52,6 +52,7 @@
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "shell/ui/file_tab_row.h"
+#include "shell/ui/window_activation.h"
 #include "version.h"
 
 namespace qv {
@@ -1250,6 +1251,11 @@ void TfmMain::handOverChunkArrived() {
   }
   raise();
   activateWindow();
+}
+
+void TfmMain::activate(const ActivationTokens& tokens) {
+  if (tray_) tray_->hide();
+  BringToFront(this, tokens);
 }
 
 void TfmMain::handOverArrived(const std::vector<std::string>& arguments) {

@@ -137,6 +137,7 @@ class TfmMain : public QMainWindow,
   bool allowsAnotherInstance() override;
   bool shuttingDown() override { return shuttingDown_; }
   void handOverChunkArrived() override;
+  void activate(const ActivationTokens& tokens) override;
   void handOverArrived(const std::vector<std::string>& arguments) override;
   void handOverRefused() override;
 
