@@ -93,6 +93,8 @@ void TEditorFileHandler::RevertToSaved() {
 }
 
 void TEditorFileHandler::RevertToBackup() {
+  // Never another file's backup, even when the command is run without being enabled.
+  if (!BackupExists()) return;
   const std::string backup = BackupFileName();
   if (AskWarning(editor_.services().prompter, MessageText(kMsgRevertBackup, {backup}),
                  MsgButtons::OkCancel) != MsgResult::Ok) {

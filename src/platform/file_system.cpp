@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -145,6 +146,26 @@ std::optional<std::int64_t> FileTime(const fs::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
   return static_cast<std::int64_t>(st.st_mtime);
+}
+
+bool SetFileNote(const fs::path& file, const std::string& name, std::string_view value) {
+  const std::string key = "user." + name;
+  return ::setxattr(file.c_str(), key.c_str(), value.data(), value.size(), 0) == 0;
+}
+
+std::optional<std::string> FileNote(const fs::path& file, const std::string& name) {
+  const std::string key = "user." + name;
+  for (;;) {
+    const ssize_t size = ::getxattr(file.c_str(), key.c_str(), nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::getxattr(file.c_str(), key.c_str(), value.data(), value.size());
+    if (got >= 0 && got <= size) {
+      value.resize(static_cast<std::size_t>(got));
+      return value;
+    }
+    if (got < 0 && errno != ERANGE) return std::nullopt;  // ERANGE: it grew meanwhile
+  }
 }
 
 }  // namespace qv

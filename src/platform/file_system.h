@@ -29,4 +29,9 @@ std::optional<std::uintmax_t> FileSize(const std::filesystem::path& file);
 // Last modification, seconds since 1970 (UTC).
 std::optional<std::int64_t> FileTime(const std::filesystem::path& file);
 
+// A short note the file system keeps with a file (a user extended attribute, name without the
+// "user." prefix). Setting fails where the file system keeps none; reading gives nothing then.
+bool SetFileNote(const std::filesystem::path& file, const std::string& name, std::string_view value);
+std::optional<std::string> FileNote(const std::filesystem::path& file, const std::string& name);
+
 }  // namespace qv

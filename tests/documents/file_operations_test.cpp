@@ -18,13 +18,22 @@ TEST(BackupNames, FolderBaseAndExtension) {
   const Case cases[] = {
       {"/src/main.c", {true, "", false}, "/src/main.c.bak"},
       {"/src/main.c", {true, "", true}, "/src/main.bak"},
-      {"/src/main.c", {true, "/backups", false}, "/backups/main.c.bak"},
-      {"/src/main.c", {true, "/backups/", true}, "/backups/main.bak"},
+      {"/src/main.c", {true, "/backups", false}, "/backups/src/main.c.bak"},
+      {"/src/main.c", {true, "/backups/", true}, "/backups/src/main.bak"},
+      {"/d1/main.c", {true, "/backups", false}, "/backups/d1/main.c.bak"},
+      {"/d2/main.c", {true, "/backups", false}, "/backups/d2/main.c.bak"},
+      {"/d2/../d1/./main.c", {true, "/backups", false}, "/backups/d1/main.c.bak"},
+      {"/main.c", {true, "/backups", false}, "/backups/main.c.bak"},
       {"/src/x.pas", {true, "", true}, "/src/x.bak"},
       {"/src/x.inc", {true, "", true}, "/src/x.bak"},
       {"/src/Makefile", {true, "", true}, "/src/Makefile.bak"},
   };
   for (const auto& c : cases) EXPECT_EQ(BackupFileName(c.file, c.settings), c.expected) << c.file;
+}
+
+// Where the backup of a file in the test folder goes in the backup folder bk.
+fs::path InBackupFolder(const fs::path& bk, const fs::path& file) {
+  return bk / fs::weakly_canonical(file).relative_path().concat(".bak");
 }
 
 TEST_F(DocumentTest, SavingKeepsTheOldVersionAsBackup) {
@@ -33,14 +42,14 @@ TEST_F(DocumentTest, SavingKeepsTheOldVersionAsBackup) {
   ASSERT_TRUE(doc->LoadFromFile(file, false));
   doc->editor().replaceRange({1, 1}, {1, 1}, "second ");
   ASSERT_TRUE(doc->Save(false));
-  EXPECT_EQ(ReadFileBytes(dir / "bk" / "a.txt.bak"), "first");
+  const fs::path backup = InBackupFolder(dir / "bk", file);
+  EXPECT_EQ(ReadFileBytes(backup), "first");
   EXPECT_TRUE(doc->fileHandler().BackupExists());
   // Revert to the backup: the text comes back, the name stays, and it counts as unsaved.
   doc->view().setCaret({0, 3});
   prompter.answers = {MsgResult::Ok};
   doc->fileHandler().RevertToBackup();
-  EXPECT_EQ(prompter.lastText(),
-            "Revert to backup file '" + (dir / "bk" / "a.txt.bak").string() + "'?");
+  EXPECT_EQ(prompter.lastText(), "Revert to backup file '" + backup.string() + "'?");
   EXPECT_EQ(doc->lines().line(0), "first");
   EXPECT_EQ(doc->FileName(), file);
   EXPECT_TRUE(doc->Modified());
@@ -59,7 +68,7 @@ TEST_F(DocumentTest, FailedBackupIsReportedAndTheSaveGoesOn) {
   EXPECT_TRUE(doc->Save(false));
   ASSERT_FALSE(prompter.messages.empty());
   EXPECT_EQ(prompter.messages[0].text,
-            "Error creating backup file: '" + path("blocker") + "/b.txt.bak'");
+            "Error creating backup file: '" + InBackupFolder(path("blocker"), path("b.txt")).string() + "'");
   EXPECT_EQ(prompter.messages[0].caption, "Error");
   EXPECT_EQ(read("b.txt"), "new old");
 }
@@ -72,6 +81,68 @@ TEST_F(DocumentTest, BackupOfAFileNamedLikeItsBackupIsSkipped) {
   ASSERT_TRUE(doc->Save(false));
   EXPECT_EQ(read("x.bak"), "more precious");
   EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(DocumentTest, SameNamedFilesInDifferentFoldersKeepTheirOwnBackups) {
+  services.settings.backup = {true, (dir / "bk").string(), false};
+  fs::create_directories(dir / "d1");
+  fs::create_directories(dir / "d2");
+  const std::string one = write("d1/main.c", "one v1");
+  const std::string two = write("d2/main.c", "two v1");
+  Document second(services);
+  ASSERT_TRUE(doc->LoadFromFile(one, false));
+  ASSERT_TRUE(second.LoadFromFile(two, false));
+  doc->editor().replaceRange({1, 1}, {1, 1}, "+");
+  ASSERT_TRUE(doc->Save(false));
+  second.editor().replaceRange({1, 1}, {1, 1}, "+");
+  ASSERT_TRUE(second.Save(false));
+  EXPECT_EQ(ReadFileBytes(InBackupFolder(dir / "bk", one)), "one v1");
+  EXPECT_EQ(ReadFileBytes(InBackupFolder(dir / "bk", two)), "two v1");
+  prompter.answers = {MsgResult::Ok};
+  doc->fileHandler().RevertToBackup();
+  EXPECT_EQ(doc->lines().line(0), "one v1");
+}
+
+TEST_F(DocumentTest, RevertToBackupNeverLoadsAnotherFilesBackup) {
+  // Shortened names: x.pas and x.inc share x.bak beside them.
+  services.settings.backup = {true, "", true};
+  const std::string pas = write("x.pas", "pascal v1");
+  const std::string inc = write("x.inc", "include");
+  ASSERT_TRUE(doc->LoadFromFile(pas, false));
+  doc->editor().replaceRange({1, 1}, {1, 1}, "+");
+  ASSERT_TRUE(doc->Save(false));
+  ASSERT_EQ(read("x.bak"), "pascal v1");
+  EXPECT_TRUE(doc->fileHandler().BackupExists());
+  Document other(services);
+  ASSERT_TRUE(other.LoadFromFile(inc, false));
+  EXPECT_FALSE(other.fileHandler().BackupExists()) << "x.bak is the backup of x.pas";
+  other.fileHandler().RevertToBackup();  // no question is expected
+  EXPECT_EQ(other.lines().line(0), "include");
+  EXPECT_FALSE(other.Modified());
+
+  // A backup without a note of its source (made before, or on a file system without notes) is
+  // taken as a file's own only when no other file of the folder shares its name.
+  fs::remove(dir / "x.bak");
+  write("x.bak", "old backup");
+  EXPECT_FALSE(doc->fileHandler().BackupExists());
+  EXPECT_FALSE(other.fileHandler().BackupExists());
+  fs::remove(inc);
+  EXPECT_TRUE(doc->fileHandler().BackupExists());
+}
+
+TEST_F(DocumentTest, BackupOfAReadOnlyFileKnowsItsSource) {
+  services.settings.backup = {true, (dir / "bk").string(), true};
+  const std::string file = write("r.txt", "read only");
+  ASSERT_TRUE(doc->LoadFromFile(file, false));
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
+  ASSERT_EQ(MakeBackupCopy(file, services.settings.backup), BackupOutcome::Made);
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  write("r.c", "another file with the same stem");
+  EXPECT_TRUE(doc->fileHandler().BackupExists()) << "the note names r.txt";
+  EXPECT_EQ((fs::status(InBackupFolder(dir / "bk", path("r"))).permissions() &
+             fs::perms::owner_write),
+            fs::perms::none)
+      << "the copy keeps the file's permissions";
 }
 
 struct SaveAsCase {

@@ -55,6 +55,19 @@ TEST(FileSystemTest, ReadOnlyIsTheOwnerWriteBit) {
   EXPECT_FALSE(SetReadOnly(file.parent_path() / "missing", true));
 }
 
+TEST(FileSystemTest, FileNotesAreKeptAndReadBack) {
+  const fs::path file = test::FreshDir("notes") / "a.bak";
+  test::WriteFileBytes(file, "x");
+  EXPECT_EQ(FileNote(file, "quirvane.source"), std::nullopt);
+  const std::string longValue(1000, 'p');  // a long path
+  ASSERT_TRUE(SetFileNote(file, "quirvane.source", longValue));
+  EXPECT_EQ(FileNote(file, "quirvane.source"), longValue);
+  ASSERT_TRUE(SetFileNote(file, "quirvane.source", "/d1/main.c"));
+  EXPECT_EQ(FileNote(file, "quirvane.source"), "/d1/main.c");
+  EXPECT_FALSE(SetFileNote(file.parent_path() / "missing", "quirvane.source", "y"));
+  EXPECT_EQ(FileNote(file.parent_path() / "missing", "quirvane.source"), std::nullopt);
+}
+
 TEST(FileSystemTest, ReadWholeFileHonoursTheLimit) {
   const fs::path file = test::FreshDir("read") / "big";
   test::WriteFileBytes(file, std::string(2000, 'x'));

@@ -1,23 +1,23 @@
-// The menu actions of the editing commands, bookmarks and Go To Line.
+// The editing commands as entries of the command table.
 #include "documents/ui/editing_actions.h"
 
 #include <QAction>
-#include <QKeySequence>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 
 #include <memory>
 
 #include "documents/bookmarks.h"
 #include "documents/toggle_comment.h"
+#include "documents/ui/editor_window.h"
+#include "editor/ui/editor_view.h"
 #include "editor/ui/qt_clipboard.h"
+#include "shell/program.h"
+#include "shell/ui/command_host.h"
 
 namespace qv {
-
-namespace {
-
-bool Unlocked(const EditingTarget& t) { return !t.context.locked && !t.editor->readOnly(); }
-
-}  // namespace
 
 void InstallEditingCommands(Editor& editor, std::function<EditingContext()> context,
                             std::function<void(EditorCommand, CommandData&)> other) {
@@ -31,132 +31,186 @@ void InstallEditingCommands(Editor& editor, std::function<EditingContext()> cont
   AttachEditingCommands(editor, std::move(withClipboard), std::move(other));
 }
 
-EditingActions::EditingActions(QObject* owner, const EditingMenus& menus, ActiveEditing active)
-    : QObject(owner), active_(std::move(active)) {
-  auto command = [](EditorCommand c) { return [c](EditingTarget& t) { t.editor->executeCommand(c); }; };
-  auto onBracket = [](EditorCommand c) {
-    return [c](EditingTarget& t) {
-      if (IsBracket(t.editor->charAtCaret())) t.editor->executeCommand(c);
+namespace {
+
+// The active document's editor and its editing context, when there is one.
+struct Target {
+  TfmEditor* window = nullptr;
+  EditingContext context;
+  Editor& editor() const { return window->editor(); }
+  bool unlocked() const { return !context.locked && !window->editor().readOnly(); }
+};
+
+}  // namespace
+
+void RegisterEditingCommands(CommandHost& host) {
+  DocumentHost& docs = host.documents();
+  Program& program = host.program();
+  auto target = [&docs, &program]() -> std::optional<Target> {
+    TfmEditor* d = docs.activeEditor();
+    if (!d) return std::nullopt;
+    return Target{d, program.EditingContextOf(d->document())};
+  };
+  auto doc = [&docs] { return docs.activeEditor() != nullptr; };
+  auto unlocked = [target] {
+    const auto t = target();
+    return t && t->unlocked();
+  };
+  auto sel = [&docs] { return docs.activeEditor() && docs.activeEditor()->editor().selAvail(); };
+  auto make = [](const char* name, const char* caption, std::string_view key, int hintId = 0,
+                 const char* hint = nullptr) {
+    Command c;
+    c.name = name;
+    c.caption = caption;
+    c.key = ShortcutFromText(key).value_or(Shortcut{});
+    c.hintId = hintId;
+    if (hint) c.hint = hint;
+    return c;
+  };
+  // Runs in the active document, where its command hook (and a macro recorder) sees it.
+  auto editorCommand = [&](const char* name, const char* caption, std::string_view key, EditorCommand command,
+                           std::function<bool()> enabled, int hintId = 0, const char* hint = nullptr) {
+    Command c = make(name, caption, key, hintId, hint);
+    c.editorCommand = command;
+    c.enabled = std::move(enabled);
+    return c;
+  };
+  auto onBracket = [&docs](EditorCommand command) {
+    return [&docs, command] {
+      if (TfmEditor* d = docs.activeEditor(); d && IsBracket(d->editor().charAtCaret())) {
+        d->editor().executeCommand(command);
+        d->view().ensureCaretVisible();
+      }
     };
   };
-  QMenu* edit = menus.edit;
-  add(edit, "acEditCopyFilename", tr("Cop&y Filename"), {}, command(ecCopyFilenameToClipboard));
-  add(edit, "acEditToggleSelMode", tr("T&oggle Selection Mode"), "Ctrl+L", command(ecToggleSelectionMode));
-  add(edit, "acEditSortText", tr("&Sort Text"), "Shift+F2", command(ecSortBlock));
-  add(edit, "acEditMatchBraces", tr("&Match Braces"), "Ctrl+M", onBracket(ecMatchBracket));
-  add(edit, "acEditSelMatchBraces", tr("Se&lect Text Between Braces"), "Ctrl+Shift+M", onBracket(ecSelTextInBraces));
 
-  QMenu* format = menus.format;
-  add(format, "acFormatIndentBlock", tr("&Indent Block"), "Ctrl+Shift+I", command(ecBlockIndent));
-  add(format, "acFormatUnindentBlock", tr("&Unindent Block"), "Ctrl+Shift+U", command(ecBlockUnindent));
-  add(format, "acFormatToLowerCase", tr("To &Lower Case"), "Ctrl+F5", command(ecLowerCaseBlock));
-  add(format, "acFormatToUpperCase", tr("To &Upper Case"), "Alt+F5", command(ecUpperCaseBlock));
-  add(format, "acFormatInvertCase", tr("I&nvert Case"), "F5", command(ecToggleCaseBlock));
-  add(format, "acFormatReformatParagraph", tr("&Reformat Paragraph"), {}, command(ecReformatParagraph));
-  add(format, "acFormatFillBlock", tr("&Fill Block"), "Ctrl+I", command(ecFillBlock));
-  add(format, "acFormatCommentUncommentCode", tr("&Comment/Uncomment Code"), "Ctrl+Shift+C",
-      command(ecToggleCommentBlock));
-  add(format, "acFormatInsertTimeStamp", tr("Insert Ti&me Stamp"), "Ctrl+Shift+T", command(ecInsertTimeStamp));
-  add(format, "acFormatConvertTabsToSpaces", tr("Convert T&abs To Spaces..."), {}, command(ecConvertTabsToSpaces));
-  add(format, "acFormatConvertSpacesToTabs", tr("Convert S&paces To Tabs..."), {}, command(ecConvertSpacesToTabs));
-  add(format, "acFormatRemoveComments", tr("Remove Comm&ents"), {}, command(ecRemoveComments));
-  add(format, "acFormatRemoveTrailingSpaces", tr("Remove &Trailing Spaces"), {}, command(ecRemoveTrailingSpaces));
+  // Edit
+  auto clipboardText = [] {
+    const QMimeData* m = QApplication::clipboard()->mimeData();
+    return m && m->hasText();
+  };
+  host.add(Menu::Edit, editorCommand("acEditUndo", "&Undo", "Ctrl+Z", ecUndo,
+                                     [target] {
+                                       const auto t = target();
+                                       return t && t->unlocked() && t->editor().canUndo();
+                                     },
+                                     1310, "Undo"));
+  host.add(Menu::Edit, editorCommand("acEditRedo", "&Redo", "Shift+Ctrl+Z", ecRedo,
+                                     [target] {
+                                       const auto t = target();
+                                       return t && t->unlocked() && t->editor().canRedo();
+                                     },
+                                     1311, "Redo"));
+  QMenu* edit = host.menu(Menu::Edit);
+  edit->addSeparator();
+  host.add(Menu::Edit, editorCommand("acEditCut", "Cu&t", {}, ecCut, [sel, unlocked] { return sel() && unlocked(); },
+                                     1307, "Cut selected text to clipboard"));
+  host.add(Menu::Edit, editorCommand("acEditCopy", "&Copy", {}, ecCopy, sel, 1308, "Copy selected text to clipboard"));
+  host.add(Menu::Edit, editorCommand("acEditPaste", "&Paste", {}, ecPaste,
+                                     [unlocked, clipboardText] { return unlocked() && clipboardText(); }, 1309,
+                                     "Paste text from clipboard"));
+  Command del = make("acEditDelete", "&Delete", {});
+  del.enabled = [sel, unlocked] { return sel() && unlocked(); };
+  del.run = [&docs] {
+    if (TfmEditor* d = docs.activeEditor(); d && d->editor().selAvail()) d->editor().setSelText("");
+  };
+  host.add(Menu::Edit, del);
+  edit->addSeparator();
+  host.add(Menu::Edit, editorCommand("acEditSelectAll", "Select &All", "Ctrl+A", ecSelectAll, doc));
+  host.add(Menu::Edit, editorCommand("acEditCopyFilename", "Cop&y Filename", {}, ecCopyFilenameToClipboard, [target] {
+    const auto t = target();
+    return t && !t->context.newFile;
+  }));
+  host.add(Menu::Edit, editorCommand("acEditToggleSelMode", "T&oggle Selection Mode", "Ctrl+L",
+                                     ecToggleSelectionMode, doc));
+  host.add(Menu::Edit, editorCommand("acEditSortText", "&Sort Text", "Shift+F2", ecSortBlock,
+                                     [sel, unlocked] { return sel() && unlocked(); }));
+  Command match = make("acEditMatchBraces", "&Match Braces", "Ctrl+M");
+  match.enabled = doc;
+  match.run = onBracket(ecMatchBracket);
+  host.add(Menu::Edit, match);
+  Command between = make("acEditSelMatchBraces", "Se&lect Text Between Braces", "Shift+Ctrl+M");
+  between.enabled = doc;
+  between.run = onBracket(ecSelTextInBraces);
+  host.add(Menu::Edit, between);
 
-  buildBookmarkMenus(menus.view);
-  add(menus.view, "acGoToLine", tr("&Go To Line"), "Ctrl+G", command(ecGoToLine));
+  // Format
+  auto column = [&docs] {
+    TfmEditor* d = docs.activeEditor();
+    return d && d->editor().selectionMode() == SelectionMode::Column;
+  };
+  auto markers = [target] {
+    const auto t = target();
+    return t && CanToggleComment(t->context);
+  };
+  struct FormatItem {
+    const char* name;
+    const char* caption;
+    const char* key;
+    EditorCommand command;
+    std::function<bool()> enabled;
+  };
+  const FormatItem format[] = {
+      {"acFormatIndentBlock", "&Indent Block", "Shift+Ctrl+I", ecBlockIndent, [=] { return unlocked() && sel(); }},
+      {"acFormatUnindentBlock", "&Unindent Block", "Shift+Ctrl+U", ecBlockUnindent, [=] { return unlocked() && sel(); }},
+      {"acFormatToLowerCase", "To &Lower Case", "Ctrl+F5", ecLowerCaseBlock, unlocked},
+      {"acFormatToUpperCase", "To &Upper Case", "Alt+F5", ecUpperCaseBlock, unlocked},
+      {"acFormatInvertCase", "I&nvert Case", "F5", ecToggleCaseBlock, unlocked},
+      {"acFormatReformatParagraph", "&Reformat Paragraph", "", ecReformatParagraph, unlocked},
+      {"acFormatFillBlock", "&Fill Block", "Ctrl+I", ecFillBlock, [=] { return unlocked() && sel() && column(); }},
+      {"acFormatCommentUncommentCode", "&Comment/Uncomment Code", "Shift+Ctrl+C", ecToggleCommentBlock,
+       [=] { return unlocked() && markers(); }},
+      {"acFormatInsertTimeStamp", "Insert Ti&me Stamp", "Shift+Ctrl+T", ecInsertTimeStamp, unlocked},
+      {"acFormatConvertTabsToSpaces", "Convert T&abs To Spaces...", "", ecConvertTabsToSpaces, unlocked},
+      {"acFormatConvertSpacesToTabs", "Convert S&paces To Tabs...", "", ecConvertSpacesToTabs, unlocked},
+      {"acFormatRemoveComments", "Remove Comm&ents", "", ecRemoveComments, [=] { return unlocked() && markers(); }},
+      {"acFormatRemoveTrailingSpaces", "Remove &Trailing Spaces", "", ecRemoveTrailingSpaces, unlocked},
+  };
+  for (const FormatItem& f : format)
+    host.add(Menu::Format, editorCommand(f.name, f.caption, f.key, f.command, f.enabled));
 
-  for (QMenu* m : {menus.edit, menus.format, menus.view})
-    if (m) connect(m, &QMenu::aboutToShow, this, &EditingActions::refresh);
-  refresh();
-}
-
-QAction* EditingActions::add(QMenu* menu, const char* name, const QString& caption, const QString& shortcut,
-                             std::function<void(EditingTarget&)> run) {
-  auto* a = new QAction(caption, this);
-  a->setObjectName(QString::fromLatin1(name));
-  if (!shortcut.isEmpty()) a->setShortcut(QKeySequence(shortcut));
-  connect(a, &QAction::triggered, this, [this, run = std::move(run)] {
-    auto target = active_ ? active_() : std::nullopt;
-    if (target && target->editor) run(*target);
+  // View: the bookmarks and Go To Line.
+  QMenu* view = host.menu(Menu::View);
+  QMenu* setMenu = host.addSubmenu(view, "acSetBookmark", "&Set Bookmark");
+  QMenu* jumpMenu = host.addSubmenu(view, "acJumpToBookmark", "&Jump To Bookmark");
+  setMenu->setObjectName("pmSetBookmark");
+  jumpMenu->setObjectName("pmJumpToBookmark");
+  for (int n = 0; n <= 9; ++n) {
+    const std::string digit = std::to_string(n);
+    Command set = make("", "", "Shift+Ctrl+" + digit);
+    set.name = "acSetBookmark" + digit;
+    set.caption = "&" + digit;
+    set.enabled = doc;
+    set.run = [&docs, n] {
+      if (TfmEditor* d = docs.activeEditor()) ToggleBookmark(d->editor(), n);
+    };
+    setMenu->addAction(host.add(Menu::None, set));
+    Command jump = make("", "", "Ctrl+" + digit);
+    jump.name = "acJumpToBookmark" + digit;
+    jump.caption = "&" + digit;
+    jump.enabled = doc;
+    jump.run = [&docs, n] {
+      if (TfmEditor* d = docs.activeEditor()) JumpToBookmark(d->editor(), n);
+    };
+    jumpMenu->addAction(host.add(Menu::None, jump));
+  }
+  QObject::connect(jumpMenu, &QMenu::aboutToShow, jumpMenu, [&host, &docs] {
+    TfmEditor* d = docs.activeEditor();
+    std::vector<std::string> captions;
+    if (d) captions = JumpToBookmarkCaptions(d->editor());
+    for (int n = 0; n <= 9; ++n)
+      if (QAction* a = host.action("acJumpToBookmark" + QString::number(n)))
+        a->setText(d && static_cast<std::size_t>(n) < captions.size() ? QString::fromStdString(captions[static_cast<std::size_t>(n)]) : "&" + QString::number(n));
   });
-  if (menu) menu->addAction(a);
-  actions_[a->objectName()] = a;
-  return a;
-}
-
-void EditingActions::buildBookmarkMenus(QMenu* view) {
-  auto* setHead = add(view, "acSetBookmark", tr("&Set Bookmark"), {}, [](EditingTarget&) {});
-  auto* jumpHead = add(view, "acJumpToBookmark", tr("&Jump To Bookmark"), {}, [](EditingTarget&) {});
-  setBookmarkMenu_ = new QMenu();
-  jumpBookmarkMenu_ = new QMenu();
-  setBookmarkMenu_->setObjectName("pmSetBookmark");
-  jumpBookmarkMenu_->setObjectName("pmJumpToBookmark");
-  connect(this, &QObject::destroyed, setBookmarkMenu_, &QObject::deleteLater);
-  connect(this, &QObject::destroyed, jumpBookmarkMenu_, &QObject::deleteLater);
-  setHead->setMenu(setBookmarkMenu_);
-  jumpHead->setMenu(jumpBookmarkMenu_);
-  for (int n = 0; n <= 9; ++n) {
-    const QString digit = QString::number(n);
-    add(setBookmarkMenu_, ("acSetBookmark" + digit.toStdString()).c_str(), "&" + digit, "Ctrl+Shift+" + digit,
-        [n](EditingTarget& t) { ToggleBookmark(*t.editor, n); });
-    add(jumpBookmarkMenu_, ("acJumpToBookmark" + digit.toStdString()).c_str(), "&" + digit, "Ctrl+" + digit,
-        [n](EditingTarget& t) { JumpToBookmark(*t.editor, n); });
-  }
-  connect(jumpBookmarkMenu_, &QMenu::aboutToShow, this, &EditingActions::refreshBookmarkCaptions);
-}
-
-QAction* EditingActions::action(const QString& name) const {
-  auto it = actions_.find(name);
-  return it == actions_.end() ? nullptr : it->second;
-}
-
-void EditingActions::refreshBookmarkCaptions() {
-  auto target = active_ ? active_() : std::nullopt;
-  for (int n = 0; n <= 9; ++n) {
-    QAction* a = action("acJumpToBookmark" + QString::number(n));
-    if (a) a->setText("&" + QString::number(n));
-  }
-  if (!target || !target->editor) return;
-  const auto captions = JumpToBookmarkCaptions(*target->editor);
-  for (int n = 0; n <= 9; ++n)
-    if (QAction* a = action("acJumpToBookmark" + QString::number(n)))
-      a->setText(QString::fromStdString(captions[static_cast<std::size_t>(n)]));
-}
-
-void EditingActions::refresh() {
-  auto target = active_ ? active_() : std::nullopt;
-  const bool doc = target && target->editor;
-  const bool unlocked = doc && Unlocked(*target);
-  const bool sel = doc && target->editor->selAvail();
-  const bool column = doc && target->editor->selectionMode() == SelectionMode::Column;
-  const bool markers = doc && CanToggleComment(target->context);
-  auto enable = [this](const char* name, bool on) {
-    if (QAction* a = action(QString::fromLatin1(name))) a->setEnabled(on);
-  };
-  auto show = [this](const char* name, bool on) {
-    if (QAction* a = action(QString::fromLatin1(name))) a->setVisible(on);
-  };
-  enable("acEditCopyFilename", doc && !target->context.newFile);
-  enable("acEditToggleSelMode", doc);
-  enable("acEditSortText", sel && unlocked);
-  enable("acEditMatchBraces", doc);
-  enable("acEditSelMatchBraces", doc);
-  for (const char* name : {"acFormatToLowerCase", "acFormatToUpperCase", "acFormatInvertCase",
-                           "acFormatReformatParagraph", "acFormatInsertTimeStamp", "acFormatConvertTabsToSpaces",
-                           "acFormatConvertSpacesToTabs", "acFormatRemoveTrailingSpaces"})
-    enable(name, unlocked);
-  enable("acFormatIndentBlock", unlocked && sel);
-  enable("acFormatUnindentBlock", unlocked && sel);
-  enable("acFormatFillBlock", unlocked && sel && column);
-  enable("acFormatCommentUncommentCode", unlocked && markers);
-  enable("acFormatRemoveComments", unlocked && markers);
-  show("acSetBookmark", doc);
-  show("acJumpToBookmark", doc);
-  show("acGoToLine", doc);
-  for (int n = 0; n <= 9; ++n) {
-    enable(("acSetBookmark" + std::to_string(n)).c_str(), doc);
-    enable(("acJumpToBookmark" + std::to_string(n)).c_str(), doc);
-  }
+  setMenu->menuAction()->setObjectName("acSetBookmark");
+  jumpMenu->menuAction()->setObjectName("acJumpToBookmark");
+  host.setMenuRules(setMenu, doc);
+  host.setMenuRules(jumpMenu, doc);
+  Command goTo = editorCommand("acGoToLine", "&Go To Line", "Ctrl+G", ecGoToLine, doc);
+  goTo.visible = doc;
+  host.add(Menu::View, goTo);
+  host.setMenuVisible(Menu::Edit, doc);
+  host.setMenuVisible(Menu::Format, unlocked);
 }
 
 }  // namespace qv

@@ -1,0 +1,11 @@
+// Each subsystem's commands, in menu order. A new subsystem adds its one call here.
+#include "documents/ui/editing_actions.h"
+#include "shell/ui/command_host.h"
+
+namespace qv {
+
+void RegisterSubsystemCommands(CommandHost& host) {
+  RegisterEditingCommands(host);
+}
+
+}  // namespace qv
