@@ -123,9 +123,13 @@ void BM_GnuDiff(benchmark::State& state) {
   args.push_back(a);
   args.push_back(b);
   rusage usage{};
+  double cpu = 0;  // the child's user and system time, which the CPU column cannot see
   for (auto _ : state) {
     if (runDiff(args, &usage) != 1) return state.SkipWithError("diff did not report differences");
+    cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   }
+  state.counters["child_cpu_ms"] = cpu / double(state.iterations());
   state.SetLabel(std::string(state.range(1) ? "--minimal " : "") + "a.txt/" + kSecond[state.range(0)]);
   state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
   state.counters["peak_per_input"] = double(usage.ru_maxrss) / 1024.0 / filesMiB(a, b);

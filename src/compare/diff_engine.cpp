@@ -172,6 +172,7 @@ class Walk {
       const std::optional<Point> point = search(depth + 1);
       if (!point) return false;
       emitBlock(point->o1, point->o2);
+      report();  // also here, so long runs of differences move the bar
     }
     while (p1_ < n1_) {
       emit1(DiffKind::Deleted);

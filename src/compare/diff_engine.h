@@ -45,7 +45,8 @@ struct DiffResult {
   std::string shownText(int side, int row) const;
 };
 
-// Progress in percent, 0..100; reported when the value changes.
+// Progress in percent of the lines taken, 0..100: after equal lines and after each block of
+// differences, whenever the value changes.
 using DiffProgress = std::function<void(int percent)>;
 
 // The whole comparison, on any thread. With stop raised it ends soon with Outcome Stopped and no

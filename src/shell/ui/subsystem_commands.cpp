@@ -1,4 +1,5 @@
 // Each subsystem's commands, in menu order. A new subsystem adds its one call here.
+#include "compare/ui/compare_commands.h"
 #include "documents/ui/editing_actions.h"
 #include "shell/ui/command_host.h"
 
@@ -6,6 +7,7 @@ namespace qv {
 
 void RegisterSubsystemCommands(CommandHost& host) {
   RegisterEditingCommands(host);
+  RegisterCompareCommands(host);
 }
 
 }  // namespace qv
