@@ -161,6 +161,51 @@ void BM_WrappedLongLineTypeAtEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_WrappedLongLineTypeAtEnd)->Unit(benchmark::kMillisecond);
 
+// Typing in the middle of a 20 MB C++ file coloured by the C++ highlighter: each key is
+// highlighted (the lines below the edit are checked again) and the screen repainted.
+void BM_HighlightedBigCppTypeInMiddle(benchmark::State& state) {
+  static Fixture f;
+  static std::unique_ptr<qv::Highlighter> cpp = qv::MakeBuiltinHighlighter("hlCpp");
+  static const bool loaded = [] {
+    if (!f.editor.loadFile(DataFile("big.cpp")).ok) return false;
+    f.view->setHighlighter(cpp.get());
+    f.editor.setCaretXY({1, f.editor.lineCount() / 2});
+    f.view->ensureCaretVisible();
+    f.render();
+    return true;
+  }();
+  if (!loaded) {
+    state.SkipWithError("no big.cpp: run gen.py");
+    return;
+  }
+  for (auto _ : state) {
+    f.editor.executeCommand(qv::ecChar, 'x');
+    f.view->ensureCaretVisible();
+    f.render();
+  }
+}
+BENCHMARK(BM_HighlightedBigCppTypeInMiddle)->Unit(benchmark::kMillisecond);
+
+// Moving up by display rows near the end of the 20 MB line under word wrap.
+void BM_WrappedLongLineUpNearEnd(benchmark::State& state) {
+  static Fixture f;
+  static const bool loaded = [] {
+    f.editor.setText(MinifiedLine());
+    f.view->setWordWrap(true);
+    return true;
+  }();
+  (void)loaded;
+  f.editor.setCaretXY({static_cast<int>(f.editor.line(1).size()) + 1, 1});
+  f.view->ensureCaretVisible();
+  int n = 0;
+  for (auto _ : state) {
+    f.editor.executeCommand(++n % 8 == 0 ? qv::ecPageUp : qv::ecUp);
+    f.view->ensureCaretVisible();
+    f.render();
+  }
+}
+BENCHMARK(BM_WrappedLongLineUpNearEnd)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // Scrolling sideways by a screen at a time through the middle of the line.
 void BM_LongLineScrollSideways(benchmark::State& state) {
   Fixture& f = HighlightedLongLine();

@@ -44,15 +44,20 @@ void SortLines(Editor& editor, const EditingContext& ctx) {
   for (int l = first; l <= last; ++l) lines.emplace_back(editor.line(l));
 
   if (mode == SelectionMode::Column) {
-    const int c1 = std::min(before.selAnchor.col, before.selEnd.col);
-    const int c2 = std::max(before.selAnchor.col, before.selEnd.col);
-    auto key = [&](const std::string& s) {
-      return c1 < static_cast<int>(s.size()) ? std::string_view(s).substr(c1, c2 - c1) : std::string_view{};
-    };
+    // The keys are the characters whose first screen cell lies inside the block.
+    const auto cells = editor.columnBlockCells();
+    std::vector<std::string_view> keys;
+    keys.reserve(lines.size());
+    for (int l = first; l <= last; ++l) {
+      const std::string& s = lines[static_cast<std::size_t>(l - first)];
+      const int size = static_cast<int>(s.size());
+      const auto [from, to] = editor.columnBlockOnLine(l, cells);
+      keys.push_back(from < size ? std::string_view(s).substr(from, std::min(to, size) - from) : std::string_view{});
+    }
     std::vector<std::size_t> order(lines.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-      return LessIgnoringCase(key(lines[x]), key(lines[y]));
+      return LessIgnoringCase(keys[x], keys[y]);
     });
     std::vector<std::string> sorted;
     sorted.reserve(lines.size());
@@ -66,8 +71,14 @@ void SortLines(Editor& editor, const EditingContext& ctx) {
     out += l;
     out += "\r\n";
   }
+  const int anchorCell = editor.cellOf(Editor::toCoord(before.selAnchor));
+  const int endCell = editor.cellOf(Editor::toCoord(before.selEnd));
   editor.replaceRange({1, first}, {1, last + 1}, out);
-  editor.setCaretState(before);
+  // Other lines now stand where the block was: a column block is put back by cells.
+  if (mode == SelectionMode::Column)
+    editor.setColumnBlockCells(before.selAnchor.line + 1, anchorCell, before.selEnd.line + 1, endCell);
+  else
+    editor.setCaretState(before);
   editor.endUndoBlock();
 }
 

@@ -162,29 +162,4 @@ int NextCharStart(std::string_view line, int col, DisplayCharset cs) {
   return start + DecodeAt(line, start, cs).length;
 }
 
-std::vector<int> CellStarts(std::string_view line, DisplayCharset cs, int tabWidth) {
-  std::vector<int> cells(line.size() + 1);
-  int cell = 0;
-  size_t i = 0;
-  while (i < line.size()) {
-    const int len = line[i] == '\t' ? 1 : DecodeAt(line, static_cast<int>(i), cs).length;
-    for (int k = 0; k < len; ++k) cells[i + static_cast<size_t>(k)] = cell;
-    cell = line[i] == '\t' ? (cell / tabWidth + 1) * tabWidth : cell + 1;
-    i += static_cast<size_t>(len);
-  }
-  cells[line.size()] = cell;
-  return cells;
-}
-
-int ColumnOfCell(const std::vector<int>& cells, std::string_view line, int cell) {
-  const int size = static_cast<int>(line.size());
-  if (cell >= cells[static_cast<size_t>(size)]) return size + (cell - cells[static_cast<size_t>(size)]);
-  // The last byte whose character starts at or before the cell.
-  auto it = std::upper_bound(cells.begin(), cells.begin() + size, cell);
-  int col = static_cast<int>(it - cells.begin()) - 1;
-  col = std::max(col, 0);
-  while (col > 0 && cells[static_cast<size_t>(col - 1)] == cells[static_cast<size_t>(col)]) --col;
-  return col;
-}
-
 }  // namespace qv

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qv {
 
@@ -33,13 +32,5 @@ bool IsCharStart(std::string_view line, int col, DisplayCharset cs);
 // The character start at or before col, and the next character start after col.
 int CharStartBefore(std::string_view line, int col, DisplayCharset cs);
 int NextCharStart(std::string_view line, int col, DisplayCharset cs);
-
-// Screen cell where each byte's character starts, tabs expanded; cells[i] for i in [0, size]
-// (cells[size] is the width of the line). Bytes inside a sequence share its start cell.
-std::vector<int> CellStarts(std::string_view line, DisplayCharset cs, int tabWidth);
-
-// The byte column whose character covers screen cell `cell` (or the end of the line plus the
-// cells beyond it, as byte columns, when past the end).
-int ColumnOfCell(const std::vector<int>& cells, std::string_view line, int cell);
 
 }  // namespace qv

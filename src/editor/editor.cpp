@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "editor/highlighter.h"
+#include "editor/line_cells.h"
 #include "editor/range_cache.h"
 #include "editor/text_ops.h"
 #include "editor/text_wrap.h"
@@ -22,7 +23,7 @@ class Editor::Batch {
  public:
   explicit Batch(Editor& e) : e_(e) {
     if (e_.batchDepth_++ == 0) {
-      e_.snap_ = {e_.caretState(), e_.topLine_, e_.leftChar_, e_.insertMode_, e_.modified(), e_.readOnly_};
+      e_.snap_ = {e_.caretState(), e_.view_->topLine, e_.view_->leftChar, e_.insertMode_, e_.modified(), e_.readOnly_};
       e_.stateBefore_ = e_.caretState();
     }
   }
@@ -40,6 +41,7 @@ Editor::Editor() : keystrokes_(KeyStrokes::defaults()) {
   ownClipboard_ = std::make_unique<MemoryClipboard>();
   clipboard_ = ownClipboard_.get();
   buffer_.addListener([this](const BufferChange& c) {
+    wrap_.linesReplaced(c);
     // Markers follow their lines; markers inside removed lines land on the changed line.
     const int delta = c.inserted - c.removed;
     for (auto& m : markers_) {
@@ -71,8 +73,8 @@ void Editor::flush() {
   if (now.caret.line != snap_.caret.caret.line) bits |= scCaretY;
   if (now.selAnchor != snap_.caret.selAnchor || now.selEnd != snap_.caret.selEnd || now.mode != snap_.caret.mode)
     bits |= scSelection;
-  if (topLine_ != snap_.top) bits |= scTopLine;
-  if (leftChar_ != snap_.left) bits |= scLeftChar;
+  if (view_->topLine != snap_.top) bits |= scTopLine;
+  if (view_->leftChar != snap_.left) bits |= scLeftChar;
   if (insertMode_ != snap_.insert) bits |= scInsertMode;
   if (modified() != snap_.modified) bits |= scModified;
   if (readOnly_ != snap_.readOnly) bits |= scReadOnly;
@@ -92,7 +94,7 @@ void Editor::setText(std::string_view text) {
   modifiedForced_ = false;
   markers_ = {};
   setCaretState({});
-  topLine_ = leftChar_ = 0;
+  view_->topLine = view_->leftChar = 0;
   changed();
 }
 
@@ -104,7 +106,7 @@ void Editor::loadBytes(std::string_view bytes) {
   modifiedForced_ = false;
   markers_ = {};
   setCaretState({});
-  topLine_ = leftChar_ = 0;
+  view_->topLine = view_->leftChar = 0;
   changed();
 }
 
@@ -117,7 +119,7 @@ BufferIoResult Editor::loadFile(const std::string& path) {
   modifiedForced_ = false;
   markers_ = {};
   setCaretState({});
-  topLine_ = leftChar_ = 0;
+  view_->topLine = view_->leftChar = 0;
   changed();
   return r;
 }
@@ -148,42 +150,33 @@ int Editor::charStartAfter(std::string_view s, int col) const {
 int Editor::nextChar(std::string_view s, int col) const { return NextCharStart(s, col, charset_); }
 
 int Editor::cellsBetween(std::string_view s, int from, int to) const {
-  const int len = static_cast<int>(s.size());
-  int cells = 0;
-  int i = from;
-  while (i < std::min(to, len)) {
-    if (s[static_cast<std::size_t>(i)] == '\t') {
-      cells = (cells / tabWidth_ + 1) * tabWidth_;
-      ++i;
-    } else {
-      ++cells;
-      i = static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) < 0x80 ? i + 1 : nextChar(s, i);
-    }
-  }
-  return cells + std::max(0, to - std::max(i, len));
+  return CellsBetween(s, from, to, charset_, tabWidth_);
 }
 
 int Editor::columnAtCells(std::string_view s, int from, int limit, int cells) const {
-  const int len = static_cast<int>(s.size());
-  limit = std::min(limit, len);
-  int used = 0;
-  int i = from;
-  while (i < limit) {
-    const bool tab = s[static_cast<std::size_t>(i)] == '\t';
-    const int next = tab ? i + 1 : nextChar(s, i);
-    const int after = tab ? (used / tabWidth_ + 1) * tabWidth_ : used + 1;
-    if (after > cells) return i;
-    used = after;
-    i = next;
-  }
-  return i == len ? len + std::max(0, cells - used) : i;
+  return CharAtCell(s, cells, charset_, tabWidth_, CellPos{from, 0}, limit).col;
+}
+
+int Editor::cellOf(BufferCoord c) const {
+  return CellOfColumn(buffer_.line(std::clamp(c.Line - 1, 0, buffer_.lineCount() - 1)), c.Char - 1, charset_, tabWidth_);
+}
+
+std::pair<int, int> Editor::columnBlockCells() const {
+  const int a = CellOfColumn(buffer_.line(selAnchor_.line), selAnchor_.col, charset_, tabWidth_);
+  const int b = CellOfColumn(buffer_.line(selEnd_.line), selEnd_.col, charset_, tabWidth_);
+  return {std::min(a, b), std::max(a, b)};
+}
+
+std::pair<int, int> Editor::columnBlockOnLine(int line1, std::pair<int, int> cells) const {
+  const std::string_view s = buffer_.line(std::clamp(line1 - 1, 0, buffer_.lineCount() - 1));
+  return {CharFromCell(s, cells.first, charset_, tabWidth_).col, CharFromCell(s, cells.second, charset_, tabWidth_).col};
 }
 
 int Editor::caretX() const {
   std::string_view s = buffer_.line(caret_.line);
   int rowStart = 0;
-  if (wordWrap_) {
-    std::vector<int> rows = rowsOf(caret_.line);
+  if (view_->wordWrap) {
+    const std::vector<int>& rows = rowsOf(caret_.line);
     rowStart = rows[static_cast<std::size_t>(rowOfColumn(rows, std::min(caret_.col, static_cast<int>(s.size()))))];
   }
   return cellsBetween(s, rowStart, caret_.col);
@@ -191,26 +184,29 @@ int Editor::caretX() const {
 
 // Moves delta display rows up (negative) or down from p, aiming for screen column x in the row.
 TextPos Editor::moveRows(TextPos p, int delta, int x) const {
-  std::vector<int> rows = rowsOf(p.line);
-  int r = rowOfColumn(rows, std::min(p.col, buffer_.lineLength(p.line)));
+  // Each call of rowsOf replaces what the previous one returned for a short line: keep only the
+  // current line's rows.
+  const std::vector<int>* rows = &rowsOf(p.line);
+  int r = rowOfColumn(*rows, std::min(p.col, buffer_.lineLength(p.line)));
   for (; delta < 0; ++delta) {
     if (r > 0) --r;
     else if (p.line > 0) {
-      rows = rowsOf(--p.line);
-      r = static_cast<int>(rows.size()) - 1;
+      rows = &rowsOf(--p.line);
+      r = static_cast<int>(rows->size()) - 1;
     } else break;
   }
   for (; delta > 0; --delta) {
-    if (r + 1 < static_cast<int>(rows.size())) ++r;
+    if (r + 1 < static_cast<int>(rows->size())) ++r;
     else if (p.line + 1 < buffer_.lineCount()) {
-      rows = rowsOf(++p.line);
+      rows = &rowsOf(++p.line);
       r = 0;
     } else break;
   }
   std::string_view s = buffer_.line(p.line);
-  const bool lastRow = r + 1 == static_cast<int>(rows.size());
-  const int rowEnd = lastRow ? static_cast<int>(s.size()) : rows[static_cast<std::size_t>(r) + 1];
-  p.col = columnAtCells(s, rows[static_cast<std::size_t>(r)], rowEnd, x);
+  const bool lastRow = r + 1 == static_cast<int>(rows->size());
+  const int rowStart = (*rows)[static_cast<std::size_t>(r)];
+  const int rowEnd = lastRow ? static_cast<int>(s.size()) : (*rows)[static_cast<std::size_t>(r) + 1];
+  p.col = columnAtCells(s, rowStart, rowEnd, x);
   // A column on the boundary would show on the next row; stay on the last character of this one.
   if (!lastRow && p.col >= rowEnd) p.col = charStart(s, rowEnd - 1);
   return p;
@@ -274,8 +270,11 @@ void Editor::setSelection(BufferCoord anchor, BufferCoord end) {
 }
 
 bool Editor::selAvail() const {
-  if (mode_ == SelectionMode::Column) return selAnchor_.col != selEnd_.col;
-  if (mode_ == SelectionMode::Line) return true && selAnchor_ != selEnd_;
+  if (mode_ == SelectionMode::Column) {
+    if (selAnchor_.col == selEnd_.col && selAnchor_.line == selEnd_.line) return false;
+    const auto [first, last] = columnBlockCells();
+    return first != last;
+  }
   return selAnchor_ != selEnd_;
 }
 
@@ -289,15 +288,14 @@ std::string Editor::selText() const {
   switch (mode_) {
     case SelectionMode::Normal: return buffer_.text(b, e);
     case SelectionMode::Column: {
-      int c1 = std::min(selAnchor_.col, selEnd_.col), c2 = std::max(selAnchor_.col, selEnd_.col);
+      const auto cells = columnBlockCells();
       std::string out;
       for (int l = b.line; l <= e.line; ++l) {
         std::string_view s = buffer_.line(l);
         if (l > b.line) out += "\r\n";
         const int n = static_cast<int>(s.size());
-        // A character belongs to the block when its first byte lies inside the columns.
-        const int from = charStartAfter(s, std::min(c1, n)), to = charStartAfter(s, std::min(c2, n));
-        if (from < to) out.append(s.substr(from, to - from));
+        const auto [from, to] = columnBlockOnLine(l + 1, cells);
+        if (from < std::min(to, n)) out.append(s.substr(from, std::min(to, n) - from));
       }
       return out;
     }
@@ -344,7 +342,9 @@ void Editor::clearSelection() {
 void Editor::moveCaret(TextPos p, bool select) {
   p = clampCaret(p);
   if (select) {
-    if (!selAvail() || caret_ != selEnd_) selAnchor_ = mode_ == SelectionMode::Column ? caret_ : clampText(caret_);
+    // The anchor stays while the caret is the selection's moving end, even when the block is
+    // empty (a column block zero cells wide, started with Shift+Down).
+    if (selAnchor_ == selEnd_ || caret_ != selEnd_) selAnchor_ = mode_ == SelectionMode::Column ? caret_ : clampText(caret_);
     selEnd_ = mode_ == SelectionMode::Column ? p : clampText(p);
   } else {
     selAnchor_ = selEnd_ = clampText(p);
@@ -356,24 +356,49 @@ void Editor::moveCaret(TextPos p, bool select) {
 
 void Editor::setTopLine(int line1) {
   Batch b(*this);
-  topLine_ = std::clamp(line1 - 1, 0, buffer_.lineCount() - 1);
+  view_->topLine = std::clamp(line1 - 1, 0, buffer_.lineCount() - 1);
 }
 
 void Editor::setLeftChar(int col1) {
   Batch b(*this);
-  leftChar_ = std::clamp(col1 - 1, 0, kMaxLeftChar);
+  view_->leftChar = std::clamp(col1 - 1, 0, kMaxLeftChar);
 }
 
-void Editor::setLinesInWindow(int n) { linesInWindow_ = std::max(1, n); }
-void Editor::setCharsInWindow(int n) { charsInWindow_ = std::max(1, n); }
+void Editor::setColumnBlockCells(int anchorLine1, int anchorCell, int endLine1, int endCell) {
+  Batch b(*this);
+  const auto at = [&](int line1, int cell) {
+    const int l = std::clamp(line1 - 1, 0, buffer_.lineCount() - 1);
+    return clampCaret({l, CharAtCell(buffer_.line(l), cell, charset_, tabWidth_).col});
+  };
+  mode_ = SelectionMode::Column;
+  selAnchor_ = at(anchorLine1, anchorCell);
+  selEnd_ = at(endLine1, endCell);
+  caret_ = selEnd_;
+  rememberX();
+}
+
+void Editor::attachView(ViewState* view) {
+  if (view == view_ || (!view && view_ == &ownView_)) return;
+  if (!view) {
+    ownView_ = *view_;
+    view_ = &ownView_;
+  } else {
+    *view = *view_;
+    view_ = view;
+  }
+}
+
+void Editor::setLinesInWindow(int n) { view_->linesInWindow = std::max(1, n); }
+void Editor::setCharsInWindow(int n) { view_->charsInWindow = std::max(1, n); }
 
 void Editor::ensureCaretVisible() {
   Batch b(*this);
-  if (caret_.line < topLine_) topLine_ = caret_.line;
-  else if (caret_.line >= topLine_ + linesInWindow_) topLine_ = caret_.line - linesInWindow_ + 1;
-  if (!wordWrap_) {
-    if (caret_.col < leftChar_) leftChar_ = caret_.col;
-    else if (caret_.col >= leftChar_ + charsInWindow_) leftChar_ = caret_.col - charsInWindow_ + 1;
+  if (caret_.line < view_->topLine) view_->topLine = caret_.line;
+  else if (caret_.line >= view_->topLine + view_->linesInWindow) view_->topLine = caret_.line - view_->linesInWindow + 1;
+  if (!view_->wordWrap) {
+    const int cell = CellOfColumn(buffer_.line(caret_.line), caret_.col, charset_, tabWidth_);
+    if (cell < view_->leftChar) view_->leftChar = cell;
+    else if (cell >= view_->leftChar + view_->charsInWindow) view_->leftChar = cell - view_->charsInWindow + 1;
   }
 }
 
@@ -398,7 +423,7 @@ TextPos Editor::edit(TextPos from, TextPos to, std::string_view text, UndoReason
   item.from = from;
   item.removedEnd = to;
   item.removed = buffer_.text(from, to, "\n");
-  item.insertedEnd = buffer_.replace(from, to, text);
+  item.insertedEnd = replaceInBuffer(from, to, text);
   item.reason = reason;
   bool join = false;
   CaretState before = stateBefore_;
@@ -458,7 +483,7 @@ void Editor::undo() {
   // Each item keeps only the text that is not in the buffer: the new text is read back here.
   for (auto it = g.items.rbegin(); it != g.items.rend(); ++it) {
     it->inserted = buffer_.text(it->from, it->insertedEnd, "\n");
-    buffer_.replace(it->from, it->insertedEnd, it->removed);
+    replaceInBuffer(it->from, it->insertedEnd, it->removed);
     std::string().swap(it->removed);
   }
   setCaretState(g.before);
@@ -472,7 +497,7 @@ void Editor::redo() {
   UndoGroup g = undo_.popRedo();
   for (auto& it : g.items) {
     it.removed = buffer_.text(it.from, it.removedEnd, "\n");
-    buffer_.replace(it.from, it.removedEnd, it.inserted);
+    replaceInBuffer(it.from, it.removedEnd, it.inserted);
     std::string().swap(it.inserted);
   }
   setCaretState(g.after);
@@ -565,17 +590,31 @@ bool Editor::isWordChar(unsigned char c) const {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
 }
 
-std::vector<int> Editor::rowsOf(int line) const {
-  return wrapRows(buffer_.line(line), wrapWidth(), tabWidth_, charset_);
+const std::vector<int>& Editor::rowsOf(int line) const {
+  return wrap_.rows(line, WrapLayout{wrapWidth(), tabWidth_, charset_});
+}
+
+// Every change of the text goes through here, so the wrap index keeps the rows of a long line
+// that an edit inside it leaves alone.
+TextPos Editor::replaceInBuffer(TextPos from, TextPos to, std::string_view text) {
+  from = buffer_.clamp(from);
+  to = buffer_.clamp(to);
+  if (to < from) std::swap(from, to);
+  const bool inLine = from.line == to.line && text.find_first_of("\r\n") == std::string_view::npos;
+  if (!inLine) return buffer_.replace(from, to, text);
+  wrap_.beginLineEdit(from.line);
+  const TextPos end = buffer_.replace(from, to, text);
+  wrap_.endLineEdit(from.line, from.col, to.col, static_cast<int>(text.size()));
+  return end;
 }
 
 // Home and End move within display rows while word wrap is on; false leaves the command as it is.
 bool Editor::wrapHomeEnd(EditorCommand c) {
-  if (!wordWrap_) return false;
+  if (!view_->wordWrap) return false;
   const bool select = c == ecSelLineStart || c == ecSelLineEnd;
   const bool home = c == ecLineStart || c == ecSelLineStart;
   const int len = buffer_.lineLength(caret_.line);
-  std::vector<int> rows = rowsOf(caret_.line);
+  const std::vector<int>& rows = rowsOf(caret_.line);
   if (rows.size() < 2) return false;
   const int col = std::min(caret_.col, len);
   if (home) {
@@ -619,17 +658,17 @@ void Editor::doMove(EditorCommand c, const CommandData& data) {
     case ecDown:
     case ecPageUp:
     case ecPageDown: {
-      const int step = (base == ecUp || base == ecDown) ? 1 : std::max(1, linesInWindow_);
+      const int step = (base == ecUp || base == ecDown) ? 1 : std::max(1, view_->linesInWindow);
       const int dir = (base == ecUp || base == ecPageUp) ? -1 : 1;
       const bool keep = pastEol || has(EditorOption::eoKeepCaretX);
       const int want = keep ? desiredX() : caretX();
       desiredCol_ = want;
-      if (wordWrap_) {
+      if (view_->wordWrap) {
         p = moveRows(p, dir * step, want);
-        if (step > 1) topLine_ = std::clamp(topLine_ + p.line - caret_.line, 0, last);
+        if (step > 1) view_->topLine = std::clamp(view_->topLine + p.line - caret_.line, 0, last);
       } else {
         p.line = std::clamp(p.line + dir * step, 0, last);
-        if (step > 1) topLine_ = std::clamp(topLine_ + dir * step, 0, last);
+        if (step > 1) view_->topLine = std::clamp(view_->topLine + dir * step, 0, last);
         p.col = columnAtCells(buffer_.line(p.line), 0, INT32_MAX, want);
       }
       keepDesired = true;
@@ -672,11 +711,11 @@ void Editor::doMove(EditorCommand c, const CommandData& data) {
       else p.col = len;
       break;
     }
-    case ecPageLeft: p.col = std::max(0, p.col - charsInWindow_); break;
-    case ecPageRight: p.col = p.col + charsInWindow_; break;
+    case ecPageLeft: p.col = std::max(0, p.col - view_->charsInWindow); break;
+    case ecPageRight: p.col = p.col + view_->charsInWindow; break;
     case ecPageTop:
     case ecPageBottom:
-      p.line = base == ecPageTop ? std::min(topLine_, last) : std::clamp(topLine_ + linesInWindow_ - 1, 0, last);
+      p.line = base == ecPageTop ? std::min(view_->topLine, last) : std::clamp(view_->topLine + view_->linesInWindow - 1, 0, last);
       p.col = columnAtCells(buffer_.line(p.line), 0, INT32_MAX, desiredX());
       keepDesired = true;
       break;
@@ -703,16 +742,16 @@ void Editor::deleteSelection() {
       caret_ = b;
       break;
     case SelectionMode::Column: {
-      int c1 = std::min(selAnchor_.col, selEnd_.col), c2 = std::max(selAnchor_.col, selEnd_.col);
+      const auto cells = columnBlockCells();
       beginUndoBlock();
       for (int l = b.line; l <= e.line; ++l) {
-        std::string_view s = buffer_.line(l);
-        const int len = static_cast<int>(s.size());
-        const int from = charStartAfter(s, std::min(c1, len)), to = charStartAfter(s, std::min(c2, len));
-        if (from < to) edit({l, from}, {l, to}, "");
+        const int len = buffer_.lineLength(l);
+        const auto [from, to] = columnBlockOnLine(l + 1, cells);
+        if (from < std::min(to, len)) edit({l, from}, {l, std::min(to, len)}, "");
       }
       endUndoBlock();
-      caret_ = clampCaret({std::min(selAnchor_.line, selEnd_.line), c1});
+      const int top = std::min(selAnchor_.line, selEnd_.line);
+      caret_ = clampCaret({top, columnBlockOnLine(top + 1, cells).first});
       break;
     }
     case SelectionMode::Line:
@@ -1060,12 +1099,12 @@ void Editor::changeCase(EditorCommand c) {
     std::string t = textops::changeCase(src, how);
     if (t != src) edit(b, e, t);
   } else {
-    int c1 = mode_ == SelectionMode::Column ? std::min(selAnchor_.col, selEnd_.col) : 0;
-    int c2 = mode_ == SelectionMode::Column ? std::max(selAnchor_.col, selEnd_.col) : INT32_MAX;
+    const auto cells = mode_ == SelectionMode::Column ? columnBlockCells() : std::pair<int, int>{0, INT32_MAX};
     for (int l = b.line; l <= e.line; ++l) {
       std::string_view s = buffer_.line(l);
-      const int from = charStartAfter(s, std::min(c1, static_cast<int>(s.size())));
-      const int to = charStartAfter(s, std::min(c2, static_cast<int>(s.size())));
+      const int n = static_cast<int>(s.size());
+      const auto block = columnBlockOnLine(l + 1, cells);
+      const int from = std::min(block.first, n), to = std::min(block.second, n);
       std::string t = textops::changeCase(s.substr(from, to - from), how);
       if (t != s.substr(from, to - from)) edit({l, from}, {l, to}, t);
     }
@@ -1095,17 +1134,20 @@ void Editor::paste() {
   deleteSelection();
   const TextPos start = caret_;
   if (content->mode == SelectionMode::Column) {
+    // Every piece goes in at the caret's screen cell of its line.
+    const int cell = CellOfColumn(buffer_.line(start.line), start.col, charset_, tabWidth_);
+    const auto colAt = [&](int l) { return CharFromCell(buffer_.line(l), cell, charset_, tabWidth_).col; };
     std::vector<std::string> pieces = textops::splitLines(content->text);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       int l = start.line + static_cast<int>(i);
       if (l >= buffer_.lineCount()) edit(buffer_.endPos(), buffer_.endPos(), "\n");
-      caret_ = {l, start.col < buffer_.lineLength(l) ? charStart(buffer_.line(l), start.col) : start.col};
+      caret_ = {l, colAt(l)};
       insertText(pieces[i]);
     }
-    // The caret goes below the pasted block, at the column where the paste began.
+    // The caret goes below the pasted block, at the cell where the paste began.
     int next = caret_.line + 1;
     if (next >= buffer_.lineCount()) edit(buffer_.endPos(), buffer_.endPos(), "\n");
-    caret_ = clampCaret({next, start.col});
+    caret_ = clampCaret({next, colAt(next)});
     if (!has(EditorOption::eoScrollPastEol)) caret_ = clampText(caret_);
     selAnchor_ = selEnd_ = clampText(caret_);
   } else if (content->mode == SelectionMode::Line) {
@@ -1162,13 +1204,13 @@ void Editor::runCommand(EditorCommand c, char ch, const CommandData& data) {
     case ecRedo: redo(); break;
     case ecScrollUp:
     case ecScrollDown: {
-      topLine_ = std::clamp(topLine_ + (c == ecScrollUp ? -1 : 1), 0, buffer_.lineCount() - 1);
-      int line = std::clamp(caret_.line, topLine_, std::max(topLine_, topLine_ + linesInWindow_ - 1));
+      view_->topLine = std::clamp(view_->topLine + (c == ecScrollUp ? -1 : 1), 0, buffer_.lineCount() - 1);
+      int line = std::clamp(caret_.line, view_->topLine, std::max(view_->topLine, view_->topLine + view_->linesInWindow - 1));
       if (line != caret_.line) moveCaret({line, caret_.col}, false);
       break;
     }
-    case ecScrollLeft: leftChar_ = std::max(0, leftChar_ - 1); break;
-    case ecScrollRight: leftChar_ = std::min(kMaxLeftChar, leftChar_ + 1); break;
+    case ecScrollLeft: view_->leftChar = std::max(0, view_->leftChar - 1); break;
+    case ecScrollRight: view_->leftChar = std::min(kMaxLeftChar, view_->leftChar + 1); break;
     case ecInsertMode: insertMode_ = true; break;
     case ecOverwriteMode: insertMode_ = false; break;
     case ecToggleMode: insertMode_ = !insertMode_; break;

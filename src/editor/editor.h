@@ -17,7 +17,9 @@
 #include "editor/editor_options.h"
 #include "editor/keystrokes.h"
 #include "editor/text_buffer.h"
+#include "editor/text_wrap.h"
 #include "editor/undo_list.h"
+#include "editor/view_state.h"
 
 namespace qv {
 
@@ -88,20 +90,42 @@ class Editor {
   void selectAll();
   void clearSelection();
 
-  // ---- view state ----
-  int topLine() const { return topLine_ + 1; }
+  // ---- the view's geometry ----
+  // The view showing the text attaches its state; without one the editor keeps its own.
+  // Detaching (null) copies the view's state back into the editor's own.
+  void attachView(ViewState* view);
+  const ViewState& viewState() const { return *view_; }
+  int topLine() const { return view_->topLine + 1; }
   void setTopLine(int line1);
-  int leftChar() const { return leftChar_ + 1; }
+  int leftChar() const { return view_->leftChar + 1; }
   void setLeftChar(int col1);
-  int linesInWindow() const { return linesInWindow_; }
+  int linesInWindow() const { return view_->linesInWindow; }
   void setLinesInWindow(int n);
-  int charsInWindow() const { return charsInWindow_; }
+  int charsInWindow() const { return view_->charsInWindow; }
   void setCharsInWindow(int n);
   void ensureCaretVisible();
-  bool wordWrap() const { return wordWrap_; }
-  void setWordWrap(bool on) { wordWrap_ = on; }
-  int wrapWidth() const { return wrapWidth_ > 0 ? wrapWidth_ : std::max(1, charsInWindow_); }
-  void setWrapWidth(int columns) { wrapWidth_ = columns; }  // 0: the window width
+  bool wordWrap() const { return view_->wordWrap; }
+  void setWordWrap(bool on) { view_->wordWrap = on; }
+  int wrapWidth() const { return view_->rowWidth(); }
+  void setWrapWidth(int cells) { view_->wrapWidth = cells; }  // 0: the window width
+  // Byte columns where the display rows of a line (1-based) start under word wrap at the
+  // current width; a long line's rows come from an index kept across edits.
+  const std::vector<int>& wrapRowsOf(int line1) const { return rowsOf(line1 - 1); }
+  const WrapIndex& wrapIndex() const { return wrap_; }
+
+  // ---- screen cells ----
+  // The screen cell (0-based, from the line's start) of a byte column (1-based) of a line.
+  int cellOf(BufferCoord c) const;
+  // The column block of a column selection in cells, [first, last), the same on every line.
+  std::pair<int, int> columnBlockCells() const;
+  // The byte columns (0-based, end exclusive) a column block of cells [first, last) covers on a
+  // line (1-based): a character belongs to it when its first cell lies inside. Past the line's
+  // end one column a cell.
+  std::pair<int, int> columnBlockOnLine(int line1, std::pair<int, int> cells) const;
+  // Column mode with the block from cell anchorCell of line anchorLine1 to cell endCell of line
+  // endLine1 (cells 0-based, lines 1-based), the caret at its end: how a column operation puts
+  // back a block whose bytes it changed.
+  void setColumnBlockCells(int anchorLine1, int anchorCell, int endLine1, int endCell);
 
   // ---- modes and settings ----
   bool insertMode() const { return insertMode_; }
@@ -216,7 +240,8 @@ class Editor {
   void changed() { textChanged_ = true; }
   void flush();
   bool isWordChar(unsigned char c) const;
-  std::vector<int> rowsOf(int line) const;
+  const std::vector<int>& rowsOf(int line) const;
+  TextPos replaceInBuffer(TextPos from, TextPos to, std::string_view text);
 
   // commands
   void runCommand(EditorCommand c, char ch, const CommandData& data);
@@ -261,12 +286,8 @@ class Editor {
   SelectionMode mode_ = SelectionMode::Normal;
   int desiredCol_ = -1;  // screen column that vertical moves aim for (eoKeepCaretX); -1 the caret's
   DisplayCharset charset_ = DisplayCharset::Utf8;
-  int topLine_ = 0;
-  int leftChar_ = 0;
-  int linesInWindow_ = 25;
-  int charsInWindow_ = 80;
-  bool wordWrap_ = false;
-  int wrapWidth_ = 0;
+  ViewState ownView_;
+  ViewState* view_ = &ownView_;
   bool insertMode_ = true;
   bool readOnly_ = false;
   EditorOptions options_;
@@ -274,6 +295,7 @@ class Editor {
   int blockIndent_ = 2;
   Highlighter* highlighter_ = nullptr;
   std::unique_ptr<RangeCache> ranges_;  // follows buffer_, so declared after it
+  mutable WrapIndex wrap_{buffer_};
   EditorClipboard* clipboard_ = nullptr;
   std::unique_ptr<MemoryClipboard> ownClipboard_;
   KeyStrokes keystrokes_;

@@ -213,6 +213,47 @@ TEST(FillBlockTest, RepeatsTheTextAcrossTheColumnBlock) {
   EXPECT_EQ(Bytes(*e), "abcdef\na\nabcdefgh\n");
 }
 
+TEST(FillBlockTest, CountsScreenCellsSoNoCharacterIsCut) {
+  struct Case {
+    const char* name;
+    std::string text;
+    BufferCoord anchor, end;
+    std::string fill, filled;
+  };
+  const Case cases[] = {
+      // The column of "é" (two bytes) and "o": one cell wide.
+      {"two-byte character", "h\xC3\xA9llo\nworld\n", {2, 1}, {3, 2}, "X", "hXllo\nwXrld\n"},
+      // "中" takes two cells: the block of cells 1..3 replaces it whole and "bc" below.
+      {"wide character", "a\xE4\xB8\xAD" "d\nabcd\n", {2, 1}, {4, 2}, "-", "a--d\na--d\n"},
+      {"wide fill text", "abcd\nabcd", {2, 1}, {5, 2}, "\xE4\xB8\xAD", "a\xE4\xB8\xAD \na\xE4\xB8\xAD "},
+      {"short line padded by cells", "\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9", {5, 1}, {5, 2}, "z", "\xC3\xA9\xC3\xA9z\n\xC3\xA9 z"},
+  };
+  for (const Case& c : cases) {
+    auto e = EditorWith(c.text);
+    EditorOptions pastEnd = withDerivedOptions(kEditorBaseOptions);
+    pastEnd.include(EditorOption::eoScrollPastEol);  // the block may reach past a short line
+    e->setOptions(pastEnd);
+    e->setSelectionMode(SelectionMode::Column);
+    e->setSelection(c.anchor, c.end);
+    const auto cells = e->columnBlockCells();
+    EXPECT_TRUE(FillBlock(*e, c.fill, {})) << c.name;
+    EXPECT_EQ(Bytes(*e), c.filled) << c.name;
+    EXPECT_EQ(e->columnBlockCells(), cells) << c.name << ": the block stays on the same cells";
+    e->undo();
+    EXPECT_EQ(Bytes(*e), c.text) << c.name;
+  }
+}
+
+TEST(SortLinesTest, ColumnKeysAreTheCharactersInTheBlockCells) {
+  // The block is cell 1 of every line; on the last line that is "A", after the one-cell "é".
+  auto e = EditorWith("xbb\nycc\n\xC3\xA9" "Ab\n");
+  e->setSelectionMode(SelectionMode::Column);
+  e->setSelection({2, 1}, {4, 3});
+  SortLines(*e, {});
+  EXPECT_EQ(Bytes(*e), "\xC3\xA9" "Ab\nxbb\nycc\n");
+  EXPECT_EQ(e->columnBlockCells(), (std::pair<int, int>{1, 2})) << "the block is put back by cells";
+}
+
 TEST(FillBlockTest, TakesDataFromTheCallerOrAsksAndRecordsIt) {
   auto e = EditorWith("aaaa\naaaa");
   e->setSelectionMode(SelectionMode::Column);

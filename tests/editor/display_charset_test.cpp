@@ -48,15 +48,5 @@ TEST(DisplayCharset, CaretStopsOnlyAtCharacterStarts) {
   EXPECT_TRUE(IsCharStart(line, 2, DisplayCharset::Windows1252));
 }
 
-TEST(DisplayCharset, CellsExpandTabsAndShareSequenceStarts) {
-  const std::string line = "\t\xC3\xA9x";
-  const std::vector<int> cells = CellStarts(line, DisplayCharset::Utf8, 4);
-  EXPECT_EQ(cells, (std::vector<int>{0, 4, 4, 5, 6}));
-  EXPECT_EQ(ColumnOfCell(cells, line, 2), 0) << "inside the tab";
-  EXPECT_EQ(ColumnOfCell(cells, line, 4), 1);
-  EXPECT_EQ(ColumnOfCell(cells, line, 5), 3);
-  EXPECT_EQ(ColumnOfCell(cells, line, 9), 7) << "past the end counts cells as columns";
-}
-
 }  // namespace
 }  // namespace qv

@@ -88,13 +88,70 @@ TEST(EditorCharacters, TypingOverwritesAWholeCharacterAndStringsTypeByCharacter)
   EXPECT_EQ(lines->text(), "a\r\nb");
 }
 
-TEST(EditorCharacters, ColumnBlocksTakeCharactersWhoseFirstByteIsInside) {
-  auto e = Make("a\xC3\xA9xy\nbcdef");
+TEST(EditorCharacters, ColumnBlocksAreScreenCellsAndTakeWholeCharacters) {
+  struct Case {
+    const char* name;
+    std::string text;
+    BufferCoord anchor, end;
+    std::string selected, afterDelete;
+  };
+  const Case cases[] = {
+      // "é" is two bytes and one cell: cells 2..3 hold "x" above and "d" below.
+      {"a two-byte character is one cell", "a\xC3\xA9xy\nbcdef", {3, 2}, {5, 1}, "x\r\nd", "a\xC3\xA9y\r\nbcef"},
+      {"the block of the e-acute column", "h\xC3\xA9llo\nworld", {2, 1}, {3, 2}, "\xC3\xA9\r\no", "hllo\r\nwrld"},
+      // "中" takes cells 1 and 2: a block of cells 1..3 holds it whole, and "bc" below.
+      {"a wide character is two cells", "a\xE4\xB8\xAD" "b\nabcd", {2, 1}, {4, 2}, "\xE4\xB8\xAD\r\nbc", "ab\r\nad"},
+      // A block starting in the second cell of a wide character leaves it out.
+      {"a block edge never splits a character", "a\xE4\xB8\xAD" "bc\nabcde", {3, 2}, {5, 2}, "",
+       "a\xE4\xB8\xAD" "bc\r\nabe"},
+  };
+  for (const Case& c : cases) {
+    auto e = Make(c.text);
+    e->executeCommand(ecColumnSelect);
+    e->setSelection(c.anchor, c.end);
+    if (!c.selected.empty()) {
+      EXPECT_EQ(e->selText(), c.selected) << c.name;
+    }
+    e->executeCommand(ecDeleteChar);
+    EXPECT_EQ(e->text(), c.afterDelete) << c.name;
+  }
+}
+
+TEST(EditorCharacters, WideCharactersTakeTwoCellsForVerticalMoves) {
+  auto e = Make("\xE4\xB8\xAD\xE6\x96\x87x\nabcdef", {4, 1});  // after "中": cell 2
+  e->executeCommand(ecDown);
+  EXPECT_EQ(e->caretXY(), (BufferCoord{3, 2}));
+  e->executeCommand(ecRight);
+  e->executeCommand(ecUp);
+  EXPECT_EQ(e->caretXY(), (BufferCoord{4, 1})) << "cell 3 is inside \"文\": the caret stops before it";
+  e->setCaretXY({5, 2});
+  e->executeCommand(ecUp);
+  EXPECT_EQ(e->caretXY(), (BufferCoord{7, 1})) << "cell 4 is after \"文\"";
+}
+
+TEST(EditorCharacters, ColumnPasteGoesInAtTheSameCellOnEveryLine) {
+  auto e = Make("\xE4\xB8\xAD" "ab\nabcd\nxyz");
   e->executeCommand(ecColumnSelect);
-  e->setSelection({3, 2}, {5, 1});  // bytes 2..4 on both lines; byte 2 is inside "é" on line 1
-  EXPECT_EQ(e->selText(), "x\r\nde") << "a block edge never splits a character";
-  e->executeCommand(ecDeleteChar);
-  EXPECT_EQ(e->text(), "a\xC3\xA9y\r\nbcf");
+  e->setSelection({2, 2}, {3, 3});
+  EXPECT_EQ(e->selText(), "b\r\ny");
+  e->executeCommand(ecCopy);
+  e->setCaretXY({4, 1});  // after "中": cell 2
+  e->executeCommand(ecPaste);
+  EXPECT_EQ(e->text(), "\xE4\xB8\xAD" "bab\r\nabycd\r\nxyz") << "line 2's piece lands in cell 2, not at byte 3";
+}
+
+TEST(EditorCharacters, ColumnBlockStartedWithShiftDownKeepsItsAnchor) {
+  // Column mode, three characters in, Shift+Down twice, Shift+Right: a block over three lines.
+  auto e = Make("abcdef\nabcdef\nabcdef\nabcdef");
+  e->executeCommand(ecColumnSelect);
+  for (int i = 0; i < 3; ++i) e->executeCommand(ecRight);
+  e->executeCommand(ecSelDown);
+  e->executeCommand(ecSelDown);
+  EXPECT_EQ(e->caretState().selAnchor, (TextPos{0, 3})) << "an empty column block keeps its anchor";
+  e->executeCommand(ecSelRight);
+  EXPECT_EQ(e->selText(), "d\r\nd\r\nd");
+  e->executeCommand(ecSelUp);
+  EXPECT_EQ(e->selText(), "d\r\nd");
 }
 
 TEST(EditorCharacters, VerticalMovesKeepTheScreenColumn) {

@@ -364,6 +364,37 @@ class TestEditorView : public QObject {
     QVERIFY2(blank({3, 2}), "the blank after them stays blank");
   }
 
+  void wideCharactersTakeTwoCellsForCaretClicksAndColumnBlocks() {
+    Editor editor;
+    editor.setText("\xE4\xB8\xAD" "ab\nabcd");  // "中" is three bytes and two cells
+    EditorView view(editor);
+    view.resize(400, 200);
+    view.show();
+    QCOMPARE(view.pointOf({4, 1}).x() - view.pointOf({1, 1}).x(), 2 * view.charWidth());
+    QCOMPARE(view.pointOf({4, 1}).x(), view.pointOf({3, 2}).x());  // "a" after it stands above "c"
+    editor.setCaretXY({4, 1});
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(editor.caretXY(), (BufferCoord{3, 2}));
+    // A click in the second half of its second cell puts the caret after it.
+    const QPoint second = view.pointOf({1, 1}) + QPoint(view.charWidth() * 7 / 4, view.lineHeight() / 2);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    QCOMPARE(editor.caretXY(), (BufferCoord{4, 1}));
+
+    // An Alt-drag over two cells selects "中" above and "ab" below, painted over the same cells.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::AltModifier, CellCenter(view, {1, 1}));
+    DragTo(view.viewport(), CellCenter(view, {3, 2}), Qt::AltModifier);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::AltModifier, CellCenter(view, {3, 2}));
+    QCOMPARE(QString::fromStdString(editor.selText()), QString::fromUtf8("\xE4\xB8\xAD\r\nab"));
+    const QImage shot = view.viewport()->grab().toImage();
+    const QColor highlight = view.palette().color(QPalette::Highlight);
+    for (int line = 1; line <= 2; ++line) {
+      const QPoint top = view.pointOf({1, line}) + QPoint(0, 1);
+      QCOMPARE(shot.pixelColor(top + QPoint(view.charWidth() / 2, 0)), highlight);
+      QCOMPARE(shot.pixelColor(top + QPoint(view.charWidth() * 3 / 2, 0)), highlight);
+      QVERIFY2(shot.pixelColor(top + QPoint(view.charWidth() * 5 / 2, 0)) != highlight, "the third cell is outside");
+    }
+  }
+
   void rendersWithoutCrashingOnZeroBytesAndTabs() {
     Editor editor;
     editor.setText(std::string("a\0b\tc", 5));

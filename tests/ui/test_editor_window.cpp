@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "config/editor_cfg.h"
 #include "documents/ui/editor_window.h"
@@ -66,6 +68,53 @@ class TestEditorWindow : public QObject {
     QCOMPARE(w.StatusTexts()[1], QString("Overwrite"));
     w.setStatusBarVisible(false);
     QVERIFY(!w.findChild<QStatusBar*>("StatusBar")->isVisible());
+  }
+
+  // A macro recorder listens at the document's command hook: every key must pass it, Backspace
+  // and Delete of a character of several bytes included.
+  void everyKeyReachesTheDocumentAsACommand() {
+    QTemporaryDir dir;
+    DocumentServices services;
+    std::vector<EditorCommand> seen;
+    services.recordCommand = [&](EditorCommand c, char, const CommandData&) { seen.push_back(c); };
+    TfmEditor w(services);
+    w.show();
+    QVERIFY(w.document().LoadFromFile(WriteFile(dir, "u.txt", "h\xC3\xA9llo\n").toStdString(), false));
+    w.editor().setCaretXY({4, 1});  // after "é"
+    struct Step {
+      const char* name;
+      std::function<void()> press;
+      EditorCommand command;
+      const char* text;
+    };
+    auto key = [&](Qt::Key k) { return [&w, k] { QTest::keyClick(&w.view(), k); }; };
+    const Step steps[] = {
+        {"typing", [&] { QTest::keyClicks(&w.view(), "x"); }, ecChar, "h\xC3\xA9xllo\n"},
+        {"typing a character of several bytes",
+         [&] {
+           QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xE2\x82\xAC"));
+           QApplication::sendEvent(&w.view(), &press);
+         },
+         ecString, "h\xC3\xA9x\xE2\x82\xACllo\n"},
+        {"Backspace over it", key(Qt::Key_Backspace), ecDeleteLastChar, "h\xC3\xA9xllo\n"},
+        {"Backspace", key(Qt::Key_Backspace), ecDeleteLastChar, "h\xC3\xA9llo\n"},
+        {"Backspace over \"\xC3\xA9\"", key(Qt::Key_Backspace), ecDeleteLastChar, "hllo\n"},
+        {"Left", key(Qt::Key_Left), ecLeft, "hllo\n"},
+        {"Delete", key(Qt::Key_Delete), ecDeleteChar, "llo\n"},
+    };
+    for (const Step& s : steps) {
+      seen.clear();
+      s.press();
+      QVERIFY2(std::find(seen.begin(), seen.end(), s.command) != seen.end(), s.name);
+      QCOMPARE(QByteArray::fromStdString(Text(w)), QByteArray(s.text));
+    }
+    // Delete of a character of several bytes.
+    w.editor().setText("\xC3\xA9z");
+    w.editor().setCaretXY({1, 1});
+    seen.clear();
+    QTest::keyClick(&w.view(), Qt::Key_Delete);
+    QVERIFY(std::find(seen.begin(), seen.end(), ecDeleteChar) != seen.end());
+    QCOMPARE(QByteArray::fromStdString(Text(w)), QByteArray("z"));
   }
 
   void captionCarriesModifiedAndLockedMarks() {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 
 #include "editor/highlighter.h"
@@ -23,7 +24,6 @@
 #include "editor/text_wrap.h"
 #include "editor/ui/qt_clipboard.h"
 #include "editor/ui/editor_accessible.h"
-#include "editor/ui/line_cells.h"
 #include "editor/ui/qt_colors.h"
 #include "editor/ui/text_codec.h"
 
@@ -128,8 +128,7 @@ EditorView::EditorView(Editor& editor, QWidget* parent) : QAbstractScrollArea(pa
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-  // The buffer is not changed through this reference: the cache only listens to it.
-  ranges_ = std::make_unique<RangeCache>(const_cast<TextBuffer&>(editor_.lines()), nullptr);
+  editor_.attachView(&geometry_);
   clipboard_ = std::make_unique<QtClipboard>(charset_);
   editor_.setClipboard(clipboard_.get());
 
@@ -154,17 +153,17 @@ EditorView::EditorView(Editor& editor, QWidget* parent) : QAbstractScrollArea(pa
 EditorView::~EditorView() {
   if (editor_.highlighter() == highlighter_) editor_.setHighlighter(nullptr);
   editor_.setClipboard(nullptr);
+  editor_.attachView(nullptr);
 }
 
 void EditorView::setHighlighter(Highlighter* highlighter) {
   highlighter_ = highlighter;
-  editor_.setHighlighter(highlighter);
-  ranges_->setHighlighter(highlighter);
+  editor_.setHighlighter(highlighter);  // the document's one range cache follows it
   viewport()->update();
 }
 
 void EditorView::highlighterChanged() {
-  ranges_->invalidate();
+  if (RangeCache* ranges = editor_.rangeCache()) ranges->invalidate();
   viewport()->update();
 }
 
@@ -320,7 +319,7 @@ EditorView::Row EditorView::rowAt(int screenRow) const {
   screenRow += skippedRows();
   while (line < lines) {
     const std::string_view text = editor_.line(line + 1);
-    const std::vector<int> starts = wrapStarts(line);
+    const std::vector<int>& starts = wrapStarts(line);
     if (screenRow < static_cast<int>(starts.size())) {
       const size_t r = static_cast<size_t>(screenRow);
       const int end = r + 1 < starts.size() ? starts[r + 1] : static_cast<int>(text.size());
@@ -330,18 +329,6 @@ EditorView::Row EditorView::rowAt(int screenRow) const {
     ++line;
   }
   return {lines, 0, 0};
-}
-
-std::vector<int> EditorView::wrapStarts(int line0) const {
-  const std::string_view text = editor_.line(line0 + 1);
-  const int width = std::max(1, editor_.charsInWindow());
-  constexpr size_t kCachedFrom = 4096;  // shorter lines are wrapped afresh: it costs nothing
-  if (text.size() < kCachedFrom) return wrapRows(text, width, editor_.tabWidth());
-  WrapCache& c = wrapCache_;
-  if (c.line != line0 || c.version != textVersion_ || c.width != width || c.tabWidth != editor_.tabWidth()) {
-    c = {line0, textVersion_, width, editor_.tabWidth(), wrapRows(text, width, editor_.tabWidth())};
-  }
-  return c.starts;
 }
 
 int EditorView::skippedRows() const {
@@ -401,7 +388,7 @@ std::vector<EditorView::Row> EditorView::layoutRows(int count) const {
       rows.push_back({line, 0, size});
       continue;
     }
-    const std::vector<int> starts = wrapStarts(line);
+    const std::vector<int>& starts = wrapStarts(line);
     for (size_t r = static_cast<size_t>(std::exchange(skip, 0)); r < starts.size() && static_cast<int>(rows.size()) < count; ++r)
       rows.push_back({line, starts[r], r + 1 < starts.size() ? starts[r + 1] : size});
   }
@@ -441,8 +428,8 @@ BufferCoord EditorView::coordAt(QPoint pos) const {
   const int cellX = pos.x() - textLeft();
   int cell = leftCell + (cellX + charWidth_ / 2) / charWidth_;
   cell = std::max(cell, 0);
-  if (editor_.wordWrap()) cell += CellOfColumn(text, row.startCol, charset_, editor_.tabWidth());
-  int col = CharAtCell(text, cell, charset_, editor_.tabWidth()).col;
+  // Under word wrap cells count from the row's start, as the rows were wrapped.
+  int col = CharAtCell(text, cell, charset_, editor_.tabWidth(), CellPos{row.startCol, 0}).col;
   if (editor_.wordWrap() && row.endCol < static_cast<int>(text.size())) col = std::min(col, row.endCol);
   if (!editor_.has(EditorOption::eoScrollPastEol)) col = std::min(col, static_cast<int>(text.size()));
   return {col + 1, row.line + 1};
@@ -453,15 +440,15 @@ QPoint EditorView::pointOf(BufferCoord c) const {
   const std::string_view text = editor_.line(std::clamp(c.Line, 1, editor_.lineCount()));
   const int col = c.Char - 1;
   const int size = static_cast<int>(text.size());
-  int cell = CellOfColumn(text, col, charset_, editor_.tabWidth());
   int screenRow = rowOfLine(line0);
+  int cell = 0;
   if (editor_.wordWrap()) {
-    const std::vector<int> starts = wrapStarts(line0);
+    const std::vector<int>& starts = wrapStarts(line0);
     const int r = rowOfColumn(starts, std::min(col, size));
     screenRow += r;
-    cell -= CellOfColumn(text, starts[static_cast<size_t>(r)], charset_, editor_.tabWidth());
+    cell = CellsBetween(text, starts[static_cast<size_t>(r)], col, charset_, editor_.tabWidth());
   } else {
-    cell -= editor_.leftChar() - 1;
+    cell = CellOfColumn(text, col, charset_, editor_.tabWidth()) - (editor_.leftChar() - 1);
   }
   return {textLeft() + cell * charWidth_, screenRow * lineHeight_};
 }
@@ -486,7 +473,7 @@ std::optional<std::pair<BufferCoord, BufferCoord>> EditorView::bracketPair() con
   if (o == std::string_view::npos && c == std::string_view::npos) return std::nullopt;
   // Only a one-character symbol token counts as a bracket.
   auto* symbol = highlighter_->defaultAttribute(DefaultAttribute::Symbol);
-  highlighter_->setRange(ranges_->rangeAtLineStart(caret.Line - 1));
+  highlighter_->setRange(editor_.rangeCache()->rangeAtLineStart(caret.Line - 1));
   highlighter_->setLine(line, caret.Line - 1);
   bool isSymbol = false;
   while (!highlighter_->eol()) {
@@ -634,19 +621,19 @@ void EditorView::paintGutter(QPainter& p, const Row& row, int y) {
   }
 }
 
-// One character outside ASCII. Glyphs wider than a cell (CJK, say) are narrowed into their
-// cell so that the grid, and with it the caret, stays where the columns say.
-void EditorView::paintGlyph(QPainter& p, int x, int y, const QString& glyph, const QColor& fg, int style) {
+// One character outside ASCII in its cells (two for a wide character). A glyph wider than its
+// cells is narrowed into them so that the grid, and with it the caret, stays where the cells say.
+void EditorView::paintGlyph(QPainter& p, int x, int y, int width, const QString& glyph, const QColor& fg, int style) {
   p.setFont(Styled(font_, style));
   p.setPen(fg);
   const int advance = p.fontMetrics().horizontalAdvance(glyph);
-  if (advance <= charWidth_ + 1) {
-    p.drawText(x, y + ascent_, glyph);
+  if (advance <= width + 1) {
+    p.drawText(x + std::max(0, (width - advance) / 2), y + ascent_, glyph);
     return;
   }
   p.save();
   p.translate(x, y + ascent_);
-  p.scale(static_cast<qreal>(charWidth_) / advance, 1.0);
+  p.scale(static_cast<qreal>(width) / advance, 1.0);
   p.drawText(0, 0, glyph);
   p.restore();
 }
@@ -695,8 +682,7 @@ void EditorView::paintRow(QPainter& p, const Row& row, int y, int) {
           selToEnd = true;
           break;
         case SelectionMode::Column:
-          selFrom = std::min(b.Char, e.Char) - 1;
-          selTo = std::max(b.Char, e.Char) - 1;
+          std::tie(selFrom, selTo) = editor_.columnBlockOnLine(line1, editor_.columnBlockCells());
           break;
       }
     }
@@ -713,12 +699,12 @@ void EditorView::paintRow(QPainter& p, const Row& row, int y, int) {
   if (currentLine) p.fillRect(textLeft(), y, viewport()->width(), lineHeight_, curBg);
   p.setClipRect(textLeft(), y, viewport()->width() - textLeft(), lineHeight_);
 
-  // Walk only the visible characters, in token order; cells count from the line start.
-  const CellPos first = wrap ? AdvanceToColumn(text, CellPos{}, row.startCol, charset_, tabWidth)
-                             : CharAtCell(text, leftCell, charset_, tabWidth);
+  // Walk only the visible characters, in token order; cells count from the row's start (the
+  // line's start without word wrap).
+  const CellPos first = wrap ? CellPos{row.startCol, 0} : CharAtCell(text, leftCell, charset_, tabWidth);
   int pos = std::min(first.col, size);
   int cell = first.cell - (first.col - pos);  // past the end each column is one cell
-  const int rowStartCell = wrap ? first.cell : 0;
+  const int rowStartCell = 0;
   const int xBase = textLeft();
   QString run;
   int runCell = 0;
@@ -747,7 +733,7 @@ void EditorView::paintRow(QPainter& p, const Row& row, int y, int) {
       }
       const bool isTab = text[static_cast<size_t>(pos)] == '\t';
       const DecodedChar d = isTab ? DecodedChar{U'\t', 1} : DecodeAt(text, pos, charset_);
-      const int next = isTab ? (cell / tabWidth + 1) * tabWidth : cell + 1;
+      const int next = isTab ? (cell / tabWidth + 1) * tabWidth : cell + CharCells(d.cp);
       if (pos >= row.startCol) {
         const int c0 = cell - (wrap ? rowStartCell : 0) - leftCell;
         const int c1 = next - (wrap ? rowStartCell : 0) - leftCell;
@@ -768,7 +754,7 @@ void EditorView::paintRow(QPainter& p, const Row& row, int y, int) {
             paintControlChar(p, cellRect, d.cp, cfg);
           } else if (shown >= 0x7F) {
             flush();
-            paintGlyph(p, xBase + c0 * charWidth_, y, QString::fromUcs4(&shown, 1), cfg, style);
+            paintGlyph(p, xBase + c0 * charWidth_, y, (c1 - c0) * charWidth_, QString::fromUcs4(&shown, 1), cfg, style);
           } else if (shown && shown != U' ') {
             if (cfg != runFg || style != runStyle || c0 != runCell + run.size() || selected) flush();
             if (run.isEmpty()) {
@@ -790,7 +776,7 @@ void EditorView::paintRow(QPainter& p, const Row& row, int y, int) {
   };
 
   if (highlighter_ && size > 0 && pos < kHighlightReach) {
-    highlighter_->setRange(ranges_->rangeAtLineStart(row.line));
+    highlighter_->setRange(editor_.rangeCache()->rangeAtLineStart(row.line));
     highlighter_->setLine(text, row.line);
     while (!highlighter_->eol() && !done && pos < row.endCol) {
       const int start = highlighter_->tokenPosition();
@@ -927,37 +913,6 @@ void EditorView::snapCaretToChar(bool forward) {
   else editor_.setCaretXY({target + 1, caret.Line});
 }
 
-bool EditorView::handleCharsetAwareCommand(EditorCommand c) {
-  if (charset_ != DisplayCharset::Utf8) return false;
-  const BufferCoord caret = editor_.caretXY();
-  const std::string_view text = editor_.line(caret.Line);
-  const int col = caret.Char - 1;
-  const int size = static_cast<int>(text.size());
-  if ((c == ecDeleteLastChar || c == ecDeleteChar) && !editor_.selAvail() && !editor_.readOnly()) {
-    if (c == ecDeleteLastChar && col > 0 && col <= size) {
-      const int start = CharStartBefore(text, col - 1, charset_);
-      if (col - start <= 1) return false;
-      editor_.replaceRange({start + 1, caret.Line}, caret, "");
-      editor_.setCaretXY({start + 1, caret.Line});
-      return true;
-    }
-    if (c == ecDeleteChar && col < size) {
-      const int next = NextCharStart(text, col, charset_);
-      if (next - col <= 1) return false;
-      editor_.replaceRange(caret, {next + 1, caret.Line}, "");
-      editor_.setCaretXY(caret);
-      return true;
-    }
-    return false;
-  }
-  if (c == ecLeft || c == ecSelLeft || c == ecRight || c == ecSelRight) {
-    editor_.executeCommand(c);
-    snapCaretToChar(c == ecRight || c == ecSelRight);
-    return true;
-  }
-  return false;
-}
-
 void EditorView::typeText(const QString& text) {
   for (const uint cp : text.toUcs4()) {
     if (cp < 0x20 || cp == 0x7F) continue;
@@ -1005,7 +960,8 @@ void EditorView::keyPressEvent(QKeyEvent* e) {
           return;
         }
       }
-      if (!handleCharsetAwareCommand(*command)) editor_.executeCommand(*command);
+      // Every key reaches the editor as a command, so the document's command hook sees it.
+      editor_.executeCommand(*command);
       ensureCaretVisible();
       restartBlink();
       e->accept();

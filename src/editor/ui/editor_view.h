@@ -13,7 +13,8 @@
 
 #include "editor/display_charset.h"
 #include "editor/editor.h"
-#include "editor/ui/line_cells.h"
+#include "editor/line_cells.h"
+#include "editor/view_state.h"
 #include "platform/prompter.h"
 
 namespace qv {
@@ -126,8 +127,9 @@ class EditorView : public QAbstractScrollArea {
   void updateMetrics();
   void updateScrollBars();
   int rowOfLine(int line0) const;  // first screen row of a line (word wrap aware)
-  // Where each display row of a line starts under word wrap (a long line is wrapped once).
-  std::vector<int> wrapStarts(int line0) const;
+  // Where each display row of a line starts under word wrap (the editor's row index); valid
+  // until the next call.
+  const std::vector<int>& wrapStarts(int line0) const { return editor_.wrapRowsOf(line0 + 1); }
   // Under word wrap a line can be taller than the screen: the rows of the top line above the
   // screen, and moving the top by rows.
   int skippedRows() const;
@@ -137,17 +139,16 @@ class EditorView : public QAbstractScrollArea {
   int lineCells(int line0, std::string_view text, CellPos reached) const;
   void paintRow(QPainter& p, const Row& row, int y, int lineNumberWidth);
   void paintGutter(QPainter& p, const Row& row, int y);
-  void paintGlyph(QPainter& p, int x, int y, const QString& glyph, const QColor& fg, int style);
+  void paintGlyph(QPainter& p, int x, int y, int width, const QString& glyph, const QColor& fg, int style);
   void paintControlChar(QPainter& p, const QRect& cell, char32_t cp, const QColor& fg);
   void typeText(const QString& text);
-  bool handleCharsetAwareCommand(EditorCommand c);
   void snapCaretToChar(bool forward);
   void restartBlink();
   HighlighterAttribute* extraAttribute(const char* name) const;
   std::optional<std::pair<BufferCoord, BufferCoord>> bracketPair() const;
 
   Editor& editor_;
-  std::unique_ptr<RangeCache> ranges_;
+  ViewState geometry_;  // attached to the editor while the view lives
   std::unique_ptr<QtClipboard> clipboard_;
   Highlighter* highlighter_ = nullptr;
   DisplayCharset charset_ = DisplayCharset::Utf8;
@@ -171,14 +172,6 @@ class EditorView : public QAbstractScrollArea {
     int cells = 0;
   };
   mutable LineWidth widthCache_;  // the last long line measured past the screen's edge
-  struct WrapCache {
-    int line = -1;
-    std::uint64_t version = 0;
-    int width = 0;
-    int tabWidth = 0;
-    std::vector<int> starts;
-  };
-  mutable WrapCache wrapCache_;  // the rows of the last long line wrapped
   int topRowLine_ = 0;           // the top line topRow_ belongs to
   int topRow_ = 0;               // its rows scrolled above the screen
   bool caretOn_ = true;
