@@ -14,6 +14,7 @@
 #include "documents/atomic_file.h"
 #include "documents/document_messages.h"
 #include "documents/text_file_handler.h"
+#include "documents/wide_text_reader.h"
 
 namespace qv {
 namespace fs = std::filesystem;
@@ -88,10 +89,6 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
   }
   if (start < text.size()) out.push_back(text.substr(start));
   return out;
-}
-
-LineBreak ToLineBreak(std::string_view brk) {
-  return brk == "\n" ? LineBreak::Lf : brk == "\r" ? LineBreak::Cr : LineBreak::CrLf;
 }
 
 }  // namespace
@@ -260,40 +257,36 @@ void Document::ReportOpenError(const std::string& name) {
 }
 
 bool Document::readInto(const std::string& name, std::string& error) {
-  // The first block decides the format. An 8-bit file then streams into the editor, so a large
-  // file is never held twice; a marked file is read whole to be decoded.
-  std::string data;
-  if (!ReadWholeFile(name, data, error, kDetectSampleSize)) return false;
-  const TTextFormat format = DetectTextFormatFromSample(data);
-  const bool marked = IsMarkedFormat(format);
-  if (marked && !ReadWholeFile(name, data, error)) return false;
+  // The first block decides the format. The text is then read once into memory the editor
+  // keeps: as it is for 8-bit files and UTF-8 (its mark left out), decoded piece by piece for
+  // UTF-16, so a large file is never held twice.
+  std::string sample;
+  if (!ReadWholeFile(name, sample, error, kDetectSampleSize)) return false;
+  const TTextFormat format = DetectTextFormatFromSample(sample);
   loading_ = true;
   struct Done {
     bool& flag;
     ~Done() { flag = false; }
   } done{loading_};
-  if (!marked) {
-    const BufferIoResult loaded = editor_->loadFile(name);
+  if (HoldsUtf8Text(format)) {
+    ByteStore text;
+    WideTextRead read = ReadWideTextFile(name, format, text);
+    if (!read.ok) {
+      error = read.error;
+      return false;
+    }
+    editor_->loadStore(std::move(text));
+    strayByte_ = read.strayByte;
+  } else {
+    const BufferIoResult loaded = editor_->loadFile(name, ByteOrderMark(format));
     if (!loaded.ok) {
       error = loaded.error;
       return false;
     }
-    textFormat_ = format;
     strayByte_.reset();
-    return true;
   }
   textFormat_ = format;
-  strayByte_.reset();
-  auto decoded = DecodeMarkedText(data, format);
-  if (!decoded) {
-    error = "damaged byte-order mark";
-    return false;
-  }
-  data.clear();
-  data.shrink_to_fit();
-  markedBreak_ = ToLineBreak(DominantLineBreak(decoded->text));
-  strayByte_ = decoded->strayByte;
-  editor_->loadBytes(decoded->text);
+  if (IsMarkedFormat(format)) markedBreak_ = editor_->lines().dominantLineBreak();
   return true;
 }
 

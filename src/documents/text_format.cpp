@@ -1,6 +1,7 @@
 // Detection of a file's text format and the UTF-16 and UTF-8 conversions of the marked formats.
 #include "documents/text_format.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -64,6 +65,28 @@ void ForEachUtf16CodePoint(std::string_view body, Visit visit) {
     }
     visit(unit);
   }
+}
+
+std::size_t Utf16AsUtf8Length(std::string_view body, bool bigEndian) {
+  std::size_t length = 0;
+  const auto count = [&](std::uint32_t cp) { length += Utf8Length(cp); };
+  if (bigEndian) {
+    ForEachUtf16CodePoint<true>(body, count);
+  } else {
+    ForEachUtf16CodePoint<false>(body, count);
+  }
+  return length;
+}
+
+// Writes the UTF-8 of UTF-16 data at out; returns the position after it.
+char* PutUtf16AsUtf8(std::string_view body, bool bigEndian, char* out) {
+  const auto put = [&](std::uint32_t cp) { out = PutUtf8(out, cp); };
+  if (bigEndian) {
+    ForEachUtf16CodePoint<true>(body, put);
+  } else {
+    ForEachUtf16CodePoint<false>(body, put);
+  }
+  return out;
 }
 
 // One code point of UTF-8 at text[pos] (surrogates allowed, overlong forms refused).
@@ -185,22 +208,19 @@ std::optional<DecodedText> DecodeMarkedText(std::string_view fileBytes, TTextFor
     body.remove_suffix(1);
   }
   // Measured first, so the text is written through a pointer into one exact allocation.
-  std::size_t length = 0;
-  const auto count = [&](std::uint32_t cp) { length += Utf8Length(cp); };
-  if (bigEndian) {
-    ForEachUtf16CodePoint<true>(body, count);
-  } else {
-    ForEachUtf16CodePoint<false>(body, count);
-  }
-  result.text.resize(length);
-  char* out = result.text.data();
-  const auto put = [&](std::uint32_t cp) { out = PutUtf8(out, cp); };
-  if (bigEndian) {
-    ForEachUtf16CodePoint<true>(body, put);
-  } else {
-    ForEachUtf16CodePoint<false>(body, put);
-  }
+  result.text.resize(Utf16AsUtf8Length(body, bigEndian));
+  PutUtf16AsUtf8(body, bigEndian, result.text.data());
   return result;
+}
+
+bool AppendUtf16AsUtf8(std::string_view units, bool bigEndian, ByteStore& out) {
+  const std::size_t length = Utf16AsUtf8Length(units, bigEndian);
+  if (out.size() + length > out.capacity() &&
+      !out.reserve(std::max(out.size() + length, out.capacity() + out.capacity() / 2)))
+    return false;
+  const char* end = PutUtf16AsUtf8(units, bigEndian, out.data() + out.size());
+  out.setSize(static_cast<std::size_t>(end - out.data()));
+  return true;
 }
 
 bool IsWideUtf8Text(std::string_view text) {

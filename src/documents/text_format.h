@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/byte_store.h"
 #include "editor/display_charset.h"
 
 namespace qv {
@@ -58,6 +59,11 @@ struct DecodedText {
 // Decodes a whole marked file (mark included). Nothing when the data does not start with the
 // format's mark. Zero characters are kept; unpaired surrogates are kept in their 3-byte form.
 std::optional<DecodedText> DecodeMarkedText(std::string_view fileBytes, TTextFormat format);
+
+// Appends the UTF-8 of UTF-16 code units to out, as DecodeMarkedText decodes them. The units
+// are whole and no surrogate pair is split at the end, unless the text ends there. False when
+// out cannot grow.
+bool AppendUtf16AsUtf8(std::string_view units, bool bigEndian, ByteStore& out);
 
 // Whether text is UTF-8 as the UTF-16 encoders take it: well-formed sequences, surrogates allowed.
 bool IsWideUtf8Text(std::string_view text);

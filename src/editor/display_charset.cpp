@@ -1,8 +1,12 @@
 // Decoding and encoding for the three display character sets.
 #include "editor/display_charset.h"
 
+#include "editor/text_buffer.h"
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace qv {
 namespace {
@@ -55,13 +59,32 @@ char32_t DecodeUtf8(std::string_view s, size_t i, int len) {
   return cp;
 }
 
+// Index of the first byte at or after i with its high bit set, or the size; a word at a time.
+size_t SkipAscii(std::string_view bytes, size_t i) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const size_t n = bytes.size();
+  while (i + 32 <= n) {
+    std::uint64_t w[4];
+    std::memcpy(w, bytes.data() + i, sizeof w);
+    if (((w[0] | w[1] | w[2] | w[3]) & kHigh) != 0) break;
+    i += 32;
+  }
+  while (i + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes.data() + i, sizeof w);
+    if ((w & kHigh) != 0) break;
+    i += 8;
+  }
+  while (i < n && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
-    // Fast path over ASCII runs.
-    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    i = SkipAscii(bytes, i);
     if (i == bytes.size()) break;
     const int len = Utf8SequenceLength(bytes, i);
     if (len == 0) return false;
@@ -72,6 +95,18 @@ bool IsValidUtf8(std::string_view bytes) {
 
 DisplayCharset ChooseDisplayCharset(std::string_view sample) {
   return IsValidUtf8(sample) ? DisplayCharset::Utf8 : DisplayCharset::Windows1252;
+}
+
+DisplayCharset ChooseDisplayCharset(const TextBuffer& text) {
+  bool valid = true;
+  // Runs of plain ASCII, nearly all of a typical file, pass a word at a time; only a run that
+  // holds other bytes is checked line by line, as no sequence may span a break.
+  text.forEachRun([&](std::string_view run, int first, int lines) {
+    if (SkipAscii(run, 0) == run.size()) return true;
+    for (int i = first; i < first + lines && valid; ++i) valid = IsValidUtf8(text.line(i));
+    return valid;
+  });
+  return valid ? DisplayCharset::Utf8 : DisplayCharset::Windows1252;
 }
 
 DecodedChar DecodeAt(std::string_view line, int col, DisplayCharset cs) {

@@ -7,12 +7,16 @@
 
 namespace qv {
 
+class TextBuffer;
+
 enum class DisplayCharset { Utf8, Windows1252, Oem437 };
 
 bool IsValidUtf8(std::string_view bytes);
 
 // UTF-8 for text that is valid UTF-8, Windows-1252 otherwise.
 DisplayCharset ChooseDisplayCharset(std::string_view sample);
+// The same for every line of a buffer (a line may not end inside a sequence).
+DisplayCharset ChooseDisplayCharset(const TextBuffer& text);
 
 // The character at byte col and how many bytes it takes (at least 1). A byte that starts no
 // valid UTF-8 sequence stands for itself as U+FFFD, one byte long.

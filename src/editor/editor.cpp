@@ -99,8 +99,14 @@ void Editor::setText(std::string_view text) {
 }
 
 void Editor::loadBytes(std::string_view bytes) {
+  ByteStore store;
+  store.append(bytes);
+  loadStore(std::move(store));
+}
+
+void Editor::loadStore(ByteStore bytes) {
   Batch b(*this);
-  buffer_.loadBytes(bytes);
+  buffer_.loadStore(std::move(bytes));
   undo_.clear();
   savedPosition_ = undo_.position();
   modifiedForced_ = false;
@@ -110,9 +116,9 @@ void Editor::loadBytes(std::string_view bytes) {
   changed();
 }
 
-BufferIoResult Editor::loadFile(const std::string& path) {
+BufferIoResult Editor::loadFile(const std::string& path, std::string_view mark) {
   Batch b(*this);
-  BufferIoResult r = buffer_.loadFile(path);
+  BufferIoResult r = buffer_.loadFile(path, mark);
   if (!r.ok) return r;
   undo_.clear();
   savedPosition_ = undo_.position();

@@ -72,7 +72,8 @@ class Editor {
   std::string text() const { return buffer_.text(); }
   void setText(std::string_view text);  // clears undo and the modified flag
   void loadBytes(std::string_view bytes);
-  BufferIoResult loadFile(const std::string& path);
+  void loadStore(ByteStore bytes);  // taken over, not copied
+  BufferIoResult loadFile(const std::string& path, std::string_view mark = {});
 
   // ---- caret and selection (1-based) ----
   BufferCoord caretXY() const { return toCoord(caret_); }

@@ -12,6 +12,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 namespace {
@@ -23,141 +27,69 @@ constexpr std::int64_t kMaxFileSize = INT_MAX;   // columns and block offsets ar
 std::string errnoText() { return std::strerror(errno); }
 }  // namespace
 
-// A run of whole lines: their bytes back to back and where each line starts.
-// Invariant: starts.size() >= 1, starts[0] == 0, starts ascending, all <= bytes.size().
+// A run of whole lines: their bytes back to back and where each line starts. The bytes are
+// either the block's own or a slice of the buffer's store (a loaded text not yet edited there).
+// Invariant: starts.size() >= 1, starts[0] == 0, starts ascending, all <= size().
 struct TextBuffer::Block {
-  std::string bytes;
+  std::string own;
+  const char* shared = nullptr;  // when set, the bytes are [shared, shared + sharedSize)
+  std::uint32_t sharedSize = 0;
   std::vector<std::uint32_t> starts{0};
   int firstLine = 0;          // stale by the pending step for blocks after stepBlock_
   std::int64_t firstByte = 0;  // likewise
 
+  std::string_view bytes() const { return shared ? std::string_view(shared, sharedSize) : std::string_view(own); }
+  std::size_t size() const { return shared ? sharedSize : own.size(); }
+  // The block's own bytes, copied out of the store on first use.
+  std::string& mut() {
+    if (shared) {
+      own.assign(shared, sharedSize);
+      shared = nullptr;
+      sharedSize = 0;
+    }
+    return own;
+  }
   int lines() const { return static_cast<int>(starts.size()); }
   std::uint32_t lineStart(int k) const { return starts[k]; }
   std::uint32_t lineEnd(int k) const {
-    return k + 1 < lines() ? starts[k + 1] : static_cast<std::uint32_t>(bytes.size());
+    return k + 1 < lines() ? starts[k + 1] : static_cast<std::uint32_t>(size());
   }
   void trimSlack() {
-    if (bytes.capacity() > bytes.size() + bytes.size() / 8 + 256) bytes.shrink_to_fit();
+    if (!shared && own.capacity() > own.size() + own.size() / 8 + 256) own.shrink_to_fit();
     if (starts.capacity() > starts.size() + starts.size() / 8 + 8) starts.shrink_to_fit();
   }
 };
 
-// Builds blocks from bytes arriving in pieces, following the file-reading rules.
-class TextBufferLoader {
- public:
-  explicit TextBufferLoader(std::int64_t totalBytes) : remaining_(totalBytes) { startBlock(); }
+namespace {
 
-  void feed(std::string_view chunk) {
-    std::size_t i = 0;
-    const std::size_t n = chunk.size();
-    if (afterCr_ && n > 0) {
-      afterCr_ = false;
-      if (chunk[0] == '\n') {
-        i = 1;
-        noteBreak(LineBreak::CrLf);
-      } else {
-        noteBreak(LineBreak::Cr);
-      }
-    }
-    // The next LF is looked for once and remembered: in a file of CR breaks there is none,
-    // and searching to the end of the chunk for every line would make loading quadratic.
-    std::size_t nextLf = 0;
-    bool lfKnown = false;
-    while (i < n) {
-      const char* base = chunk.data() + i;
-      if (!lfKnown || (nextLf != n && nextLf < i)) {
-        const void* lf = std::memchr(base, '\n', n - i);
-        nextLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk.data()) : n;
-        lfKnown = true;
-      }
-      std::size_t end = nextLf;
-      const void* cr = std::memchr(base, '\r', end - i);
-      if (cr) end = static_cast<const char*>(cr) - chunk.data();
-      left_ = remaining_ - static_cast<std::int64_t>(i);
-      append(chunk.substr(i, end - i));
-      if (end == n) break;
-      if (chunk[end] == '\r') {
-        if (end + 1 < n) {
-          if (chunk[end + 1] == '\n') {
-            noteBreak(LineBreak::CrLf);
-            ++end;
-          } else {
-            noteBreak(LineBreak::Cr);
-          }
-        } else {
-          afterCr_ = true;  // decided by the next chunk
-        }
-      } else {
-        noteBreak(LineBreak::Lf);
-      }
-      newLine();
-      i = end + 1;
-    }
-    remaining_ -= static_cast<std::int64_t>(n);
+// Position of the first CR or LF in [from, n), or n.
+std::size_t findBreak(const char* d, std::size_t from, std::size_t n) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (m != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+    i += 16;
   }
+#endif
+  for (; i < n; ++i) {
+    if (d[i] == '\r' || d[i] == '\n') return i;
+  }
+  return n;
+}
 
-  void finish(TextBuffer& buffer) {
-    if (afterCr_) noteBreak(LineBreak::Cr);
-    finishBlock();
-    buffer.adoptBlocks(std::move(blocks_), lines_, bytes_);
-    buffer.lineBreak_ = style_.value_or(LineBreak::CrLf);
-  }
-
- private:
-  void noteBreak(LineBreak b) {
-    if (!style_) style_ = b;
-  }
-  void startBlock() {
-    cur_ = TextBuffer::Block{};
-    cur_.bytes.reserve(static_cast<std::size_t>(
-        std::clamp<std::int64_t>(remaining_, 16, kTargetBlock + kTargetBlock / 4)));
-    cur_.starts.reserve(64);
-  }
-  void finishBlock() {
-    cur_.trimSlack();
-    lines_ += cur_.lines();
-    bytes_ += static_cast<std::int64_t>(cur_.bytes.size());
-    blocks_.push_back(std::move(cur_));
-  }
-  void append(std::string_view seg) {
-    std::string& b = cur_.bytes;
-    if (b.size() + seg.size() > b.capacity()) {
-      std::size_t want = b.size() + seg.size();
-      if (want <= 2 * kTargetBlock) {
-        want = std::max(want, 2 * b.capacity());
-      } else {
-        // A long line: the rest of the input bounds it, so one reservation is enough.
-        want = std::max<std::size_t>(want, b.size() + static_cast<std::size_t>(std::max<std::int64_t>(left_, 0)));
-      }
-      b.reserve(want);
-    }
-    b.append(seg);
-  }
-  void newLine() {
-    if (cur_.bytes.size() >= kTargetBlock) {
-      finishBlock();
-      startBlock();
-    } else {
-      cur_.starts.push_back(static_cast<std::uint32_t>(cur_.bytes.size()));
-    }
-  }
-
-  std::int64_t remaining_;  // input bytes not yet fed, counted from the current chunk's start
-  std::int64_t left_ = 0;   // input bytes from the current segment on
-  bool afterCr_ = false;
-  std::optional<LineBreak> style_;
-  TextBuffer::Block cur_;
-  std::vector<TextBuffer::Block> blocks_;
-  int lines_ = 0;
-  std::int64_t bytes_ = 0;
-};
+}  // namespace
 
 TextBuffer::TextBuffer() { blocks_.emplace_back(); }
 TextBuffer::~TextBuffer() = default;
 
-void TextBuffer::adoptBlocks(std::vector<Block> blocks, int lines, std::int64_t bytes) {
+void TextBuffer::adoptBlocks(std::vector<Block> blocks, int lines, std::int64_t bytes, ByteStore store) {
   std::int64_t removedLines = lineCount_;
   blocks_ = std::move(blocks);
+  store_ = std::move(store);  // the old store goes only once no block points into it
   if (blocks_.empty()) blocks_.emplace_back();
   lineCount_ = std::max(lines, 1);
   contentBytes_ = bytes;
@@ -224,7 +156,7 @@ void TextBuffer::renumberFrom(int b) {
   flushShift();
   for (int k = std::max(b, 1); k < static_cast<int>(blocks_.size()); ++k) {
     blocks_[k].firstLine = blocks_[k - 1].firstLine + blocks_[k - 1].lines();
-    blocks_[k].firstByte = blocks_[k - 1].firstByte + static_cast<std::int64_t>(blocks_[k - 1].bytes.size());
+    blocks_[k].firstByte = blocks_[k - 1].firstByte + static_cast<std::int64_t>(blocks_[k - 1].size());
   }
   if (b == 0) {
     blocks_[0].firstLine = 0;
@@ -263,7 +195,7 @@ std::string_view TextBuffer::line(int i) const {
   Loc l = locate(i);
   const Block& b = blocks_[l.block];
   std::uint32_t s = b.lineStart(l.local);
-  return std::string_view(b.bytes).substr(s, b.lineEnd(l.local) - s);
+  return b.bytes().substr(s, b.lineEnd(l.local) - s);
 }
 
 TextPos TextBuffer::clamp(TextPos p) const {
@@ -356,18 +288,19 @@ TextPos TextBuffer::insert(TextPos at, std::string_view text) {
   const int added = static_cast<int>(parts.size()) - 1;
   std::int64_t total = 0;
   for (auto p : parts) total += static_cast<std::int64_t>(p.size());
-  if (std::int64_t(b.bytes.size()) + total > kMaxFileSize) return at;  // 32-bit offsets
-  if (b.bytes.size() + static_cast<std::size_t>(total) > b.bytes.capacity() && b.bytes.size() > kMaxBlock) {
+  if (std::int64_t(b.size()) + total > kMaxFileSize) return at;  // 32-bit offsets
+  std::string& own = b.mut();
+  if (own.size() + static_cast<std::size_t>(total) > own.capacity() && own.size() > kMaxBlock) {
     // A very long line grows by an eighth, not by doubling.
-    b.bytes.reserve(b.bytes.size() + static_cast<std::size_t>(total) + b.bytes.size() / 8);
+    own.reserve(own.size() + static_cast<std::size_t>(total) + own.size() / 8);
   }
   if (added == 0) {
-    b.bytes.insert(off, text);
+    own.insert(off, text);
   } else {
     std::string joined;
     joined.reserve(static_cast<std::size_t>(total));
     for (auto p : parts) joined.append(p);
-    b.bytes.insert(off, joined);
+    own.insert(off, joined);
   }
   const auto grow = static_cast<std::uint32_t>(total);
   for (int k = l.local + 1; k < b.lines(); ++k) b.starts[k] += grow;
@@ -399,7 +332,7 @@ void TextBuffer::erase(TextPos from, TextPos to) {
     Block& b = blocks_[l1.block];
     std::uint32_t s = b.lineStart(l1.local) + static_cast<std::uint32_t>(from.col);
     std::uint32_t e = b.lineStart(l2.local) + static_cast<std::uint32_t>(to.col);
-    b.bytes.erase(s, e - s);
+    b.mut().erase(s, e - s);
     b.starts.erase(b.starts.begin() + l1.local + 1, b.starts.begin() + l2.local + 1);
     for (int k = l1.local + 1; k < b.lines(); ++k) b.starts[k] -= (e - s);
     shift(l1.block, -removedLines, -std::int64_t(e - s));
@@ -410,10 +343,11 @@ void TextBuffer::erase(TextPos from, TextPos to) {
     Block& last = blocks_[l2.block];
     const std::uint32_t cut = last.lineStart(l2.local) + static_cast<std::uint32_t>(to.col);
     Block& first = blocks_[l1.block];
-    first.bytes.resize(first.lineStart(l1.local) + static_cast<std::uint32_t>(from.col));
+    std::string& own = first.mut();
+    own.resize(first.lineStart(l1.local) + static_cast<std::uint32_t>(from.col));
     first.starts.resize(static_cast<std::size_t>(l1.local) + 1);
-    const auto base = static_cast<std::uint32_t>(first.bytes.size());
-    first.bytes.append(std::string_view(last.bytes).substr(cut));
+    const auto base = static_cast<std::uint32_t>(own.size());
+    own.append(last.bytes().substr(cut));
     for (int k = l2.local + 1; k < last.lines(); ++k) first.starts.push_back(last.starts[k] - cut + base);
     flushShift();
     blocks_.erase(blocks_.begin() + l1.block + 1, blocks_.begin() + l2.block + 1);
@@ -462,14 +396,13 @@ void TextBuffer::deleteLines(int first, int count) {
 }
 
 void TextBuffer::clear() {
-  std::vector<Block> none;
-  adoptBlocks(std::move(none), 1, 0);
+  adoptBlocks({}, 1, 0, ByteStore{});
 }
 
 // Keeps blocks between kMinBlock and kMaxBlock bytes where lines allow it.
 void TextBuffer::rebalance(int bi) {
   Block& b = blocks_[bi];
-  if (b.bytes.size() > kMaxBlock && b.lines() > 1) {
+  if (b.size() > kMaxBlock && b.lines() > 1) {
     std::vector<Block> pieces;
     int k = 0;
     while (k < b.lines()) {
@@ -479,7 +412,7 @@ void TextBuffer::rebalance(int bi) {
       if (k == startK) ++k;  // one long line on its own
       Block piece;
       std::uint32_t e = b.lineEnd(k - 1);
-      piece.bytes.assign(b.bytes, s, e - s);
+      piece.own.assign(b.bytes().substr(s, e - s));
       piece.starts.assign(b.starts.begin() + startK, b.starts.begin() + k);
       for (auto& st : piece.starts) st -= s;
       pieces.push_back(std::move(piece));
@@ -492,15 +425,15 @@ void TextBuffer::rebalance(int bi) {
     hint_ = bi;
     return;
   }
-  if (b.bytes.size() < kMinBlock && blocks_.size() > 1) {
+  if (b.size() < kMinBlock && blocks_.size() > 1) {
     int other = bi + 1 < static_cast<int>(blocks_.size()) ? bi + 1 : bi - 1;
     int a = std::min(bi, other), c = std::max(bi, other);
-    if (blocks_[a].bytes.size() + blocks_[c].bytes.size() < kTargetBlock) {
+    if (blocks_[a].size() + blocks_[c].size() < kTargetBlock) {
       flushShift();
       Block& x = blocks_[a];
       Block& y = blocks_[c];
-      const auto base = static_cast<std::uint32_t>(x.bytes.size());
-      x.bytes.append(y.bytes);
+      const auto base = static_cast<std::uint32_t>(x.size());
+      x.mut().append(y.bytes());
       for (auto st : y.starts) x.starts.push_back(st + base);
       blocks_.erase(blocks_.begin() + c);
       renumberFrom(a);
@@ -508,58 +441,145 @@ void TextBuffer::rebalance(int bi) {
       return;
     }
   }
-  if (b.bytes.capacity() > 2 * b.bytes.size() + kMaxBlock) b.bytes.shrink_to_fit();
+  if (!b.shared && b.own.capacity() > 2 * b.own.size() + kMaxBlock) b.own.shrink_to_fit();
 }
 
 void TextBuffer::setText(std::string_view text) {
-  std::vector<std::string_view> parts = splitBreaks(text);
-  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
-  TextBufferLoader loader(static_cast<std::int64_t>(text.size()));
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) loader.feed("\n");
-    loader.feed(parts[i]);
+  ByteStore store;
+  if (!store.append(text)) return;
+  const LineBreak keepBreak = lineBreak_;
+  const unsigned keepSeen = breaksSeen_;
+  indexStore(std::move(store), 0, true);
+  lineBreak_ = keepBreak;
+  breaksSeen_ = keepSeen;
+}
+
+// Splits the store into lines, moving each line's bytes down over the breaks before it, so the
+// blocks' lines lie back to back in the store itself.
+void TextBuffer::indexStore(ByteStore store, std::size_t skip, bool dropFinalBreak) {
+  char* d = store.data();
+  std::size_t n = store.size();
+  skip = std::min(skip, n);
+  if (dropFinalBreak && n > skip) {
+    if (d[n - 1] == '\n') {
+      --n;
+      if (n > skip && d[n - 1] == '\r') --n;
+    } else if (d[n - 1] == '\r') {
+      --n;
+    }
   }
-  LineBreak keep = lineBreak_;
-  loader.finish(*this);
-  lineBreak_ = keep;
+  std::vector<Block> blocks;
+  blocks.reserve(n / kTargetBlock + 2);
+  std::size_t w = 0, r = skip, blockStart = 0;
+  std::size_t lastLines = 64;
+  Block cur;
+  cur.starts.reserve(lastLines);
+  unsigned seen = 0;
+  std::optional<LineBreak> style;
+  int lines = 0;
+  auto close = [&] {
+    cur.firstByte = static_cast<std::int64_t>(blockStart);  // the store offset until it settles
+    cur.sharedSize = static_cast<std::uint32_t>(w - blockStart);
+    cur.trimSlack();
+    lines += cur.lines();
+    lastLines = cur.starts.size();
+    blocks.push_back(std::move(cur));
+    cur = Block{};
+    cur.starts.reserve(lastLines + lastLines / 8 + 4);
+    blockStart = w;
+  };
+  for (;;) {
+    const std::size_t p = findBreak(d, r, n);
+    const std::size_t len = p - r;
+    if (w != r && len > 0) std::memmove(d + w, d + r, len);
+    w += len;
+    if (p == n) break;
+    LineBreak br = LineBreak::Lf;
+    std::size_t brLen = 1;
+    if (d[p] == '\r') {
+      if (p + 1 < n && d[p + 1] == '\n') {
+        br = LineBreak::CrLf;
+        brLen = 2;
+      } else {
+        br = LineBreak::Cr;
+      }
+    }
+    seen |= 1u << static_cast<unsigned>(br);
+    if (!style) style = br;
+    r = p + brLen;
+    if (w - blockStart >= kTargetBlock) {
+      close();
+    } else {
+      cur.starts.push_back(static_cast<std::uint32_t>(w - blockStart));
+    }
+  }
+  close();
+  store.setSize(w);
+  store.shrinkToFit();
+  for (Block& b : blocks) {
+    if (b.sharedSize > 0) b.shared = store.data() + b.firstByte;
+  }
+  adoptBlocks(std::move(blocks), lines, static_cast<std::int64_t>(w), std::move(store));
+  lineBreak_ = style.value_or(LineBreak::CrLf);
+  breaksSeen_ = seen;
 }
 
 // ---- files ----
 
 void TextBuffer::loadBytes(std::string_view bytes) {
-  TextBufferLoader loader(static_cast<std::int64_t>(bytes.size()));
-  loader.feed(bytes);
-  loader.finish(*this);
+  ByteStore store;
+  if (!store.append(bytes)) return;
+  indexStore(std::move(store), 0, false);
 }
 
-BufferIoResult TextBuffer::loadFile(const std::string& path) {
+void TextBuffer::loadStore(ByteStore bytes) { indexStore(std::move(bytes), 0, false); }
+
+BufferIoResult TextBuffer::loadFile(const std::string& path, std::string_view mark) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {false, "Cannot open '" + path + "': " + errnoText()};
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {false, "'" + path + "' is not a regular file."};
-  }
-  if (st.st_size > kMaxFileSize) {
-    ::close(fd);
-    return {false, "'" + path + "' is too large to edit (2 GB at most)."};
-  }
-  TextBufferLoader loader(st.st_size);
-  std::vector<char> chunk(1 << 20);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {false, "'" + path + "' is not a regular file."};
+  const std::string tooLarge = "'" + path + "' is too large to edit (2 GB at most).";
+  if (st.st_size > kMaxFileSize) return {false, tooLarge};
+  const std::string noMemory = "Not enough memory to read '" + path + "'.";
+  // One byte more than the file, so the read that meets its end needs no room.
+  ByteStore store;
+  if (!store.reserve(static_cast<std::size_t>(st.st_size) + 1)) return {false, noMemory};
   for (;;) {
-    ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    if (store.size() == store.capacity()) {
+      // The file grew since it was measured.
+      if (store.size() > static_cast<std::size_t>(kMaxFileSize)) return {false, tooLarge};
+      if (!store.reserve(store.capacity() + store.capacity() / 2 + 4096)) return {false, noMemory};
+    }
+    const ssize_t got = ::read(fd, store.data() + store.size(), store.capacity() - store.size());
     if (got < 0) {
       if (errno == EINTR) continue;
-      std::string err = "Error reading '" + path + "': " + errnoText();
-      ::close(fd);
-      return {false, err};  // the buffer keeps its old text
+      return {false, "Error reading '" + path + "': " + errnoText()};  // the buffer keeps its old text
     }
     if (got == 0) break;
-    loader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    store.setSize(store.size() + static_cast<std::size_t>(got));
   }
-  ::close(fd);
-  loader.finish(*this);
+  if (store.size() > static_cast<std::size_t>(kMaxFileSize)) return {false, tooLarge};
+  if (!store.view().starts_with(mark)) return {false, "'" + path + "' does not start with its byte-order mark."};
+  indexStore(std::move(store), mark.size(), false);
   return {};
+}
+
+LineBreak TextBuffer::dominantLineBreak() const {
+  for (LineBreak b : {LineBreak::CrLf, LineBreak::Lf, LineBreak::Cr}) {
+    if (breaksSeen_ & (1u << static_cast<unsigned>(b))) return b;
+  }
+  return LineBreak::CrLf;
+}
+
+void TextBuffer::forEachRun(const std::function<bool(std::string_view, int, int)>& visit) const {
+  for (int b = 0; b < static_cast<int>(blocks_.size()); ++b) {
+    if (!visit(blocks_[b].bytes(), blockFirstLine(b), blocks_[b].lines())) return;
+  }
 }
 
 std::string TextBuffer::bytes(LineBreak b) const {
@@ -571,7 +591,7 @@ std::string TextBuffer::bytes(LineBreak b) const {
     for (int k = 0; k < blk.lines(); ++k) {
       if (!first) out.append(br);
       first = false;
-      out.append(std::string_view(blk.bytes).substr(blk.starts[k], blk.lineEnd(k) - blk.starts[k]));
+      out.append(blk.bytes().substr(blk.starts[k], blk.lineEnd(k) - blk.starts[k]));
     }
   }
   return out;
@@ -625,7 +645,7 @@ BufferIoResult TextBuffer::writeFile(const std::string& path, LineBreak brk) con
     for (int k = 0; k < blk.lines() && ok; ++k) {
       if (!firstLine) buf.append(br);
       firstLine = false;
-      std::string_view l = std::string_view(blk.bytes).substr(blk.starts[k], blk.lineEnd(k) - blk.starts[k]);
+      std::string_view l = blk.bytes().substr(blk.starts[k], blk.lineEnd(k) - blk.starts[k]);
       if (buf.size() + l.size() > (1 << 20)) {
         ok = writeAll(fd, buf.data(), buf.size());
         buf.clear();

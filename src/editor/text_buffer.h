@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/byte_store.h"
+
 namespace qv {
 
 enum class LineBreak { CrLf, Lf, Cr };
@@ -36,7 +38,9 @@ struct BufferIoResult {
 
 // Holds the text as lines of bytes (zero bytes allowed inside lines). There is always at least
 // one line. Lines live in blocks of about 16 KB so an edit touches one block, and line lookup is a
-// binary search over blocks; memory stays close to the size of the text.
+// binary search over blocks; memory stays close to the size of the text. A loaded text stays in
+// the one allocation it was read into (its breaks squeezed out in place); a block gets bytes of
+// its own when it is first edited.
 // Positions handed in are clamped to the text.
 class TextBuffer {
  public:
@@ -84,9 +88,19 @@ class TextBuffer {
   // Reading a file's bytes: split at CR LF, lone CR or lone LF, zero bytes kept; a final break
   // gives an empty last line. The first break found sets lineBreak() (CR LF when there is none).
   void loadBytes(std::string_view bytes);
-  BufferIoResult loadFile(const std::string& path);
+  // The same, taking over the store instead of copying it.
+  void loadStore(ByteStore bytes);
+  // Reads the whole file with one read into memory the buffer keeps. A non-empty mark must begin
+  // the file and is left out of the text.
+  BufferIoResult loadFile(const std::string& path, std::string_view mark = {});
   LineBreak lineBreak() const { return lineBreak_; }
   void setLineBreak(LineBreak b) { lineBreak_ = b; }
+  // Of the breaks the last load met: CR LF if any, else LF if any, else CR if any, else CR LF.
+  LineBreak dominantLineBreak() const;
+
+  // Calls visit with runs of consecutive whole lines, their bytes joined without breaks, in
+  // order from the first line; visit returns false to stop.
+  void forEachRun(const std::function<bool(std::string_view run, int firstLine, int lines)>& visit) const;
 
   // The written form: every line followed by the break except the last.
   std::string bytes(LineBreak b) const;
@@ -100,7 +114,7 @@ class TextBuffer {
   int addListener(std::function<void(const BufferChange&)> listener);
   void removeListener(int id);
 
-  struct Block;  // implementation detail, public for the loader
+  struct Block;  // implementation detail
 
  private:
   struct Loc {
@@ -115,8 +129,8 @@ class TextBuffer {
   void renumberFrom(int b);
   void rebalance(int b);
   void notify(const BufferChange& c);
-  void adoptBlocks(std::vector<Block> blocks, int lines, std::int64_t bytes);
-  friend class TextBufferLoader;
+  void adoptBlocks(std::vector<Block> blocks, int lines, std::int64_t bytes, ByteStore store);
+  void indexStore(ByteStore store, std::size_t skip, bool dropFinalBreak);
 
   std::vector<Block> blocks_;
   int lineCount_ = 1;
@@ -128,6 +142,8 @@ class TextBuffer {
   std::int64_t stepBytes_ = 0;
   mutable int hint_ = 0;  // last block found by locate (sequential reads are O(1))
   LineBreak lineBreak_ = LineBreak::CrLf;
+  unsigned breaksSeen_ = 0;  // bit per LineBreak value met by the last load
+  ByteStore store_;          // the loaded text that blocks without bytes of their own point into
   std::vector<std::pair<int, std::function<void(const BufferChange&)>>> listeners_;
   int nextListenerId_ = 1;
 };

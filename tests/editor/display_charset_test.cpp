@@ -1,5 +1,7 @@
 #include "editor/display_charset.h"
 
+#include "editor/text_buffer.h"
+
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -17,6 +19,33 @@ TEST(DisplayCharset, ChoosesUtf8OnlyForValidUtf8) {
       {std::string("a\0b", 3), DisplayCharset::Utf8},       // zero bytes are fine
   };
   for (const Case& c : cases) EXPECT_EQ(ChooseDisplayCharset(c.bytes), c.expected) << c.bytes;
+}
+
+// Long ASCII runs are skipped a word at a time: the odd byte must be found wherever it sits.
+TEST(DisplayCharset, FindsTheOddByteAnywhereInAWholeText) {
+  const std::string ascii(40000, 'a');  // more than one block of the buffer
+  struct Case {
+    std::size_t at;
+    std::string bytes;
+    DisplayCharset expected;
+  };
+  const Case cases[] = {
+      {0, "\xE9", DisplayCharset::Windows1252},       {7, "\xE9", DisplayCharset::Windows1252},
+      {31, "\xE9", DisplayCharset::Windows1252},      {33, "\xC3\xA9", DisplayCharset::Utf8},
+      {39999, "\xE9", DisplayCharset::Windows1252},   {20001, "\xF0\x9F\x98\x80", DisplayCharset::Utf8},
+      {20001, "\xC3\n\xA9", DisplayCharset::Windows1252},  // a sequence may not span a break
+      {40000, "\xC3", DisplayCharset::Windows1252},
+  };
+  for (const Case& c : cases) {
+    std::string text = ascii;
+    text.insert(c.at, c.bytes);
+    TextBuffer b;
+    b.loadBytes(text);
+    EXPECT_EQ(ChooseDisplayCharset(b), c.expected) << "bytes at " << c.at;
+    if (c.bytes.find('\n') == std::string::npos) {
+      EXPECT_EQ(ChooseDisplayCharset(text), c.expected) << "bytes at " << c.at;
+    }
+  }
 }
 
 TEST(DisplayCharset, DecodesEachSetAndRoundTripsThroughEncode) {

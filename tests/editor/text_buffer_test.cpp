@@ -70,6 +70,64 @@ TEST(TextBufferLoad, FileRoundTripForEveryBreakStyleAcrossChunkBoundaries) {
   }
 }
 
+TEST(TextBufferLoad, AMarkIsLeftOutAndTheBreaksMetAreRecorded) {
+  auto dir = test::FreshDir("buffer_marks");
+  struct Case {
+    std::string bytes;
+    S lines;
+    LineBreak first;
+    LineBreak dominant;  // CR LF anywhere, else LF, else CR
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF" "a\nb\r\nc", {"a", "b", "c"}, LineBreak::Lf, LineBreak::CrLf},
+      {"\xEF\xBB\xBF" "a\rb\n", {"a", "b", ""}, LineBreak::Cr, LineBreak::Lf},
+      {"\xEF\xBB\xBF\r\r", {"", "", ""}, LineBreak::Cr, LineBreak::Cr},
+      {"\xEF\xBB\xBF", {""}, LineBreak::CrLf, LineBreak::CrLf},
+  };
+  for (const auto& c : cases) {
+    auto path = dir / "m.txt";
+    test::WriteFileBytes(path, c.bytes);
+    TextBuffer b;
+    ASSERT_TRUE(b.loadFile(path.string(), "\xEF\xBB\xBF").ok) << c.bytes;
+    EXPECT_EQ(Lines(b), c.lines) << c.bytes;
+    EXPECT_EQ(b.lineBreak(), c.first) << c.bytes;
+    EXPECT_EQ(b.dominantLineBreak(), c.dominant) << c.bytes;
+  }
+  test::WriteFileBytes(dir / "plain.txt", "no mark\n");
+  TextBuffer b;
+  b.setText("keep");
+  EXPECT_FALSE(b.loadFile((dir / "plain.txt").string(), "\xEF\xBB\xBF").ok);
+  EXPECT_EQ(b.text(), "keep");
+}
+
+// Loaded text stays in the store it was read into; blocks copy their bytes out when edited, and
+// runs hand out every line once, in order.
+TEST(TextBufferLoad, EditsOfLoadedBlocksLeaveTheOthersAndRunsCoverEveryLine) {
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "row " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+  TextBuffer b;
+  b.loadBytes(bytes);
+  b.insert({10000, 0}, "X");
+  b.erase({15000, 0}, {15002, 0});
+  b.replace({0, 0}, {0, 3}, "first\nsecond");
+  std::string joined;
+  int next = 0;
+  b.forEachRun([&](std::string_view run, int first, int lines) {
+    EXPECT_EQ(first, next);
+    std::string expected;
+    for (int i = first; i < first + lines; ++i) expected += b.line(i);
+    EXPECT_EQ(run, expected) << "run from line " << first;
+    next = first + lines;
+    return true;
+  });
+  EXPECT_EQ(next, b.lineCount());
+  EXPECT_EQ(b.line(0), "first");
+  EXPECT_EQ(b.line(1), "second 0");
+  EXPECT_EQ(b.line(10001), "Xrow 10000");
+  EXPECT_EQ(b.line(15001), "row 15002");
+  EXPECT_EQ(b.line(19998), "row 19999");
+}
+
 TEST(TextBufferLoad, MissingFileIsAnErrorAndKeepsTheText) {
   TextBuffer b;
   b.setText("keep");

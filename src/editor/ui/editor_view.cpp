@@ -217,10 +217,7 @@ void EditorView::setCharset(DisplayCharset cs) {
 }
 
 void EditorView::chooseCharsetFromText() {
-  const TextBuffer& b = editor_.lines();
-  bool valid = true;
-  for (int i = 0; i < b.lineCount() && valid; ++i) valid = IsValidUtf8(b.line(i));
-  setCharset(valid ? DisplayCharset::Utf8 : DisplayCharset::Windows1252);
+  setCharset(ChooseDisplayCharset(editor_.lines()));
 }
 
 void EditorView::updateMetrics() {
