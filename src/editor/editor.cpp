@@ -606,11 +606,17 @@ TextPos Editor::replaceInBuffer(TextPos from, TextPos to, std::string_view text)
   from = buffer_.clamp(from);
   to = buffer_.clamp(to);
   if (to < from) std::swap(from, to);
+  if (onBeforeReplace) onBeforeReplace(from, to);
   const bool inLine = from.line == to.line && text.find_first_of("\r\n") == std::string_view::npos;
-  if (!inLine) return buffer_.replace(from, to, text);
-  wrap_.beginLineEdit(from.line);
-  const TextPos end = buffer_.replace(from, to, text);
-  wrap_.endLineEdit(from.line, from.col, to.col, static_cast<int>(text.size()));
+  TextPos end;
+  if (!inLine) {
+    end = buffer_.replace(from, to, text);
+  } else {
+    wrap_.beginLineEdit(from.line);
+    end = buffer_.replace(from, to, text);
+    wrap_.endLineEdit(from.line, from.col, to.col, static_cast<int>(text.size()));
+  }
+  if (onReplaced) onReplaced(from, to, end);
   return end;
 }
 

@@ -205,6 +205,10 @@ class Editor {
   std::function<void(unsigned)> onStatusChange;  // StatusChange bits
   std::function<void(TransientType)> onPaintTransient;
   std::function<void()> onAutoCompletion;  // ecAutoCompletion
+  // Around each change of the text (typing, deleting, undo, redo...): the range about to be
+  // replaced, then the range of the new text (0-based positions).
+  std::function<void(TextPos from, TextPos to)> onBeforeReplace;
+  std::function<void(TextPos from, TextPos to, TextPos end)> onReplaced;
 
   // Helpers for the view and tests.
   static BufferCoord toCoord(TextPos p) { return {p.col + 1, p.line + 1}; }

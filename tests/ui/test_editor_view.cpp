@@ -276,6 +276,47 @@ class TestEditorView : public QObject {
     QCOMPARE(QString::fromStdString(std::string(editor.line(1))), QString::fromUtf8("second \xC3\xA9t\xC3\xA9"));
   }
 
+  // Offsets count characters, so an emoji (two UTF-16 units) moves nothing after it.
+  void screenReaderCountsCharactersPastAnEmoji() {
+    Editor editor;
+    editor.setText("one \xF0\x9F\x98\x80 two\nx");
+    EditorView view(editor);
+    view.chooseCharsetFromText();
+    view.show();
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&view)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 11);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+      const char* what;
+      QAccessible::TextBoundaryType boundary;
+      int offset;
+      QString text;
+      int start, end;
+    };
+    const Case cases[] = {
+        {"the emoji", QAccessible::CharBoundary, 4, emoji, 4, 5},
+        {"a letter after it", QAccessible::CharBoundary, 6, "t", 6, 7},
+        {"the word after it", QAccessible::WordBoundary, 7, "two", 6, 9},
+        {"the first word", QAccessible::WordBoundary, 1, "one", 0, 3},
+        {"the last line", QAccessible::LineBoundary, 10, "x", 10, 11},
+    };
+    for (const Case& c : cases) {
+      int start = -1, end = -1;
+      QCOMPARE(text->textAtOffset(c.offset, c.boundary, &start, &end), c.text);
+      QVERIFY2(start == c.start && end == c.end, c.what);
+    }
+    int start = -1, end = -1;
+    QCOMPARE(text->textAfterOffset(4, QAccessible::CharBoundary, &start, &end), QString(" "));
+    QCOMPARE(start, 5);
+    QCOMPARE(text->textBeforeOffset(6, QAccessible::CharBoundary, &start, &end), QString(" "));
+    QCOMPARE(start, 5);
+    editor.setCaretXY({9, 1});  // after the emoji's four bytes
+    QCOMPARE(text->cursorPosition(), 5);
+    text->setSelection(0, 6, 9);
+    QCOMPARE(QString::fromStdString(editor.selText()), QString("two"));
+  }
+
   void draggingASelectionMovesItAndCtrlCopiesAsOneUndoStep() {
     Editor editor;
     editor.setText("one two three");

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
+
+#include <QTextBoundaryFinder>
 
 #include "editor/ui/editor_view.h"
 #include "editor/ui/text_codec.h"
@@ -10,25 +13,31 @@
 namespace qv {
 namespace {
 
-// UTF-16 units of one shown character.
-int Units(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
-
-int LineUnits(std::string_view text, DisplayCharset cs) {
+// Characters of a line as shown: an offset counts characters, whatever their UTF-16 length.
+int LineChars(std::string_view text, DisplayCharset cs) {
   if (cs != DisplayCharset::Utf8) return static_cast<int>(text.size());
-  int units = 0;
+  int chars = 0;
   int i = 0;
   const int n = static_cast<int>(text.size());
   while (i < n) {
+    ++chars;
     if (static_cast<unsigned char>(text[static_cast<size_t>(i)]) < 0x80) {
-      ++units;
       ++i;
       continue;
     }
-    const DecodedChar d = DecodeAt(text, i, cs);
-    units += Units(d.cp);
-    i += d.length;
+    i += DecodeAt(text, i, cs).length;
   }
-  return units;
+  return chars;
+}
+
+// The UTF-16 index of each character's start in s, and s.size() at the end.
+std::vector<int> CharIndexes(const QString& s) {
+  std::vector<int> at;
+  at.reserve(static_cast<size_t>(s.size()) + 1);
+  for (int i = 0; i < s.size(); i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1)
+    at.push_back(i);
+  at.push_back(static_cast<int>(s.size()));
+  return at;
 }
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
@@ -81,7 +90,7 @@ void EditorViewAccessible::refreshLineStarts() const {
   long long offset = 0;
   for (int i = 0; i < lines; ++i) {
     lineStarts_[static_cast<size_t>(i)] = static_cast<int>(std::min<long long>(offset, INT_MAX));
-    offset += LineUnits(e.line(i + 1), view()->charset()) + (i + 1 < lines ? 1 : 0);
+    offset += LineChars(e.line(i + 1), view()->charset()) + (i + 1 < lines ? 1 : 0);
   }
   lineStarts_[static_cast<size_t>(lines)] = static_cast<int>(std::min<long long>(offset, INT_MAX));
   builtFor_ = view()->textVersion();
@@ -93,7 +102,7 @@ int EditorViewAccessible::offsetOf(BufferCoord c) const {
   const int line = std::clamp(c.Line, 1, e.lineCount());
   const std::string_view text = e.line(line);
   const int col = std::clamp(c.Char - 1, 0, static_cast<int>(text.size()));
-  return lineStarts_[static_cast<size_t>(line - 1)] + LineUnits(text.substr(0, static_cast<size_t>(col)), view()->charset());
+  return lineStarts_[static_cast<size_t>(line - 1)] + LineChars(text.substr(0, static_cast<size_t>(col)), view()->charset());
 }
 
 BufferCoord EditorViewAccessible::coordOf(int offset) const {
@@ -104,13 +113,12 @@ BufferCoord EditorViewAccessible::coordOf(int offset) const {
   const auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end() - 1, offset);
   const int line0 = std::max(0, static_cast<int>(it - lineStarts_.begin()) - 1);
   const std::string_view text = e.line(line0 + 1);
-  int units = offset - lineStarts_[static_cast<size_t>(line0)];
+  int chars = offset - lineStarts_[static_cast<size_t>(line0)];
   int col = 0;
   const int n = static_cast<int>(text.size());
-  while (col < n && units > 0) {
-    const DecodedChar d = DecodeAt(text, col, view()->charset());
-    units -= Units(d.cp);
-    col += d.length;
+  while (col < n && chars > 0) {
+    col += DecodeAt(text, col, view()->charset()).length;
+    --chars;
   }
   return {col + 1, line0 + 1};
 }
@@ -163,14 +171,101 @@ QString EditorViewAccessible::text(int startOffset, int endOffset) const {
 
 QString EditorViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                            int* startOffset, int* endOffset) const {
-  if (boundaryType != QAccessible::LineBoundary)
-    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-  // A line with its break, as screen readers read lines.
   refreshLineStarts();
+  const int count = characterCount();
+  offset = std::clamp(offset, 0, count);
   const int line0 = coordOf(offset).Line - 1;
-  *startOffset = lineStarts_[static_cast<size_t>(line0)];
-  *endOffset = lineStarts_[static_cast<size_t>(line0) + 1];
+  const int lineStart = lineStarts_[static_cast<size_t>(line0)];
+  const int lineNext = lineStarts_[static_cast<size_t>(line0) + 1];
+  switch (boundaryType) {
+    case QAccessible::CharBoundary:
+      *startOffset = offset;
+      *endOffset = std::min(offset + 1, count);
+      break;
+    case QAccessible::NoBoundary:
+      *startOffset = 0;
+      *endOffset = count;
+      break;
+    case QAccessible::LineBoundary:
+    case QAccessible::ParagraphBoundary:
+      // A line with its break, as screen readers read lines.
+      *startOffset = lineStart;
+      *endOffset = lineNext;
+      break;
+    case QAccessible::WordBoundary:
+    case QAccessible::SentenceBoundary: {
+      // Found within the line, in UTF-16 indexes, then counted back in characters.
+      const QString line = text(lineStart, lineNext);
+      const std::vector<int> at = CharIndexes(line);
+      const int local = std::min(offset - lineStart, static_cast<int>(at.size()) - 1);
+      QTextBoundaryFinder finder(boundaryType == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                          : QTextBoundaryFinder::Sentence,
+                                 line);
+      finder.setPosition(at[static_cast<size_t>(local)]);
+      int from = finder.isAtBoundary() ? finder.position() : static_cast<int>(finder.toPreviousBoundary());
+      if (from < 0) from = 0;
+      finder.setPosition(from);
+      int to = static_cast<int>(finder.toNextBoundary());
+      if (to < 0) to = static_cast<int>(line.size());
+      const auto toChars = [&](int unit) {
+        return static_cast<int>(std::lower_bound(at.begin(), at.end(), unit) - at.begin());
+      };
+      *startOffset = lineStart + toChars(from);
+      *endOffset = lineStart + toChars(to);
+      break;
+    }
+  }
   return text(*startOffset, *endOffset);
+}
+
+QString EditorViewAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                               int* startOffset, int* endOffset) const {
+  int start = 0, end = 0;
+  textAtOffset(offset, boundaryType, &start, &end);
+  if (start <= 0) {
+    *startOffset = *endOffset = 0;
+    return QString();
+  }
+  return textAtOffset(start - 1, boundaryType, startOffset, endOffset);
+}
+
+QString EditorViewAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                              int* startOffset, int* endOffset) const {
+  int start = 0, end = 0;
+  textAtOffset(offset, boundaryType, &start, &end);
+  if (end >= characterCount()) {
+    *startOffset = *endOffset = characterCount();
+    return QString();
+  }
+  return textAtOffset(end, boundaryType, startOffset, endOffset);
+}
+
+void EditorViewAccessible::beforeReplace(BufferCoord from, BufferCoord to) {
+  pendingOffset_ = offsetOf(from);
+  pendingRemoved_ = text(pendingOffset_, offsetOf(to));
+  pending_ = true;
+}
+
+void EditorViewAccessible::afterReplace(BufferCoord end) {
+  if (!pending_) return;
+  pending_ = false;
+  if (!pendingRemoved_.isEmpty()) {
+    QAccessibleTextRemoveEvent removed(view(), pendingOffset_, pendingRemoved_);
+    QAccessible::updateAccessibility(&removed);
+  }
+  const QString inserted = text(pendingOffset_, offsetOf(end));
+  if (!inserted.isEmpty()) {
+    QAccessibleTextInsertEvent event(view(), pendingOffset_, inserted);
+    QAccessible::updateAccessibility(&event);
+  }
+  pendingRemoved_.clear();
+}
+
+void EditorViewAccessible::selectionChanged() {
+  int start = cursorPosition(), end = start;
+  if (editor().selAvail()) selection(0, &start, &end);
+  QAccessibleTextSelectionEvent event(view(), start, end);
+  QAccessible::updateAccessibility(&event);
 }
 
 int EditorViewAccessible::characterCount() const {

@@ -11,8 +11,8 @@ namespace qv {
 
 class EditorView;
 
-// The text interface of an EditorView. Offsets count UTF-16 units of the lines as shown,
-// joined by one "\n" each.
+// The text interface of an EditorView. Offsets count characters of the lines as shown (an emoji
+// is one), joined by one "\n" each.
 class EditorViewAccessible : public QAccessibleWidget,
                              public QAccessibleTextInterface,
                              public QAccessibleEditableTextInterface {
@@ -37,6 +37,10 @@ class EditorViewAccessible : public QAccessibleWidget,
   QString text(int startOffset, int endOffset) const override;
   QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                        int* endOffset) const override;
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                           int* endOffset) const override;
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                          int* endOffset) const override;
   int characterCount() const override;
   QRect characterRect(int offset) const override;
   int offsetAtPoint(const QPoint& point) const override;
@@ -47,6 +51,12 @@ class EditorViewAccessible : public QAccessibleWidget,
   void deleteText(int startOffset, int endOffset) override;
   void insertText(int offset, const QString& text) override;
   void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+  // Change events for screen readers: the text about to be replaced is noted before, and after
+  // the change its removal and the new text are announced.
+  void beforeReplace(BufferCoord from, BufferCoord to);
+  void afterReplace(BufferCoord end);
+  void selectionChanged();
 
   // Offset of a buffer position, and the buffer position of an offset.
   int offsetOf(BufferCoord c) const;
@@ -60,6 +70,9 @@ class EditorViewAccessible : public QAccessibleWidget,
   // lineStarts_[i] is the offset of line i (0-based); the last entry is the character count.
   mutable std::vector<int> lineStarts_;
   mutable std::uint64_t builtFor_ = ~std::uint64_t{0};
+  bool pending_ = false;
+  int pendingOffset_ = 0;
+  QString pendingRemoved_;
 };
 
 }  // namespace qv

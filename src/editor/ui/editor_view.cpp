@@ -137,6 +137,13 @@ EditorView::EditorView(Editor& editor, QWidget* parent) : QAbstractScrollArea(pa
     if (prevChange) prevChange();
     onTextChanged();
   };
+  editor_.onBeforeReplace = [this](TextPos from, TextPos to) {
+    if (EditorViewAccessible* a = activeAccessible()) a->beforeReplace(Editor::toCoord(from), Editor::toCoord(to));
+  };
+  editor_.onReplaced = [this](TextPos, TextPos, TextPos end) {
+    ++textVersion_;  // offsets of the accessibility interface follow every single change
+    if (EditorViewAccessible* a = activeAccessible()) a->afterReplace(Editor::toCoord(end));
+  };
   auto prevStatus = editor_.onStatusChange;
   editor_.onStatusChange = [this, prevStatus](unsigned bits) {
     if (prevStatus) prevStatus(bits);
@@ -291,7 +298,15 @@ void EditorView::onStatusChanged(unsigned bits) {
     restartBlink();
     notifyCaretMoved();
   }
+  if (bits & scSelection) {
+    if (EditorViewAccessible* a = activeAccessible()) a->selectionChanged();
+  }
   viewport()->update();
+}
+
+EditorViewAccessible* EditorView::activeAccessible() {
+  if (!QAccessible::isActive()) return nullptr;  // offsets cost a pass over the text
+  return dynamic_cast<EditorViewAccessible*>(QAccessible::queryAccessibleInterface(this));
 }
 
 void EditorView::notifyCaretMoved() {

@@ -21,6 +21,7 @@ namespace qv {
 
 class RangeCache;
 class QtClipboard;
+class EditorViewAccessible;
 struct HighlighterAttribute;
 
 class EditorView : public QAbstractScrollArea {
@@ -199,6 +200,7 @@ class EditorView : public QAbstractScrollArea {
   // Moves or copies this view's selection to target as one undo step.
   void dropOwnSelection(BufferCoord target, bool copy);
   void dropForeignText(BufferCoord target, const QString& text);
+  EditorViewAccessible* activeAccessible();
   void notifyCaretMoved();
 
   std::uint64_t textVersion_ = 0;
