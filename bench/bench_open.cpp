@@ -1,7 +1,7 @@
 // Opening a big file in the real program and ending (`quirvane FILE /E`, offscreen Qt) side by
 // side with vim loading the same file and quitting (`vim -u NONE -i NONE -es -c q FILE`), each in
 // a process of its own: wall and CPU time and peak resident memory of both, in the same run.
-// Data: gen.py --only big (QV_BENCH_DATA, default /tmp/qv-bench); the other files are written
+// Data: bench/gen.py --only big (QV_BENCH_DATA, default /tmp/qv-bench); the other files are written
 // beside big.txt on first use: ten copies of it (1 GB), and it with a UTF-8 mark and as UTF-16 LE.
 // QV_PROGRAM names the program (default: the one built beside this benchmark).
 #include <benchmark/benchmark.h>
@@ -116,7 +116,7 @@ double median(std::vector<double> v) {
 void BM_OpenAndEnd(benchmark::State& state) {
   const auto kind = static_cast<Kind>(state.range(0));
   const std::string path = caseFile(kind);
-  if (path.empty()) return state.SkipWithError("big.txt missing: run gen.py --only big");
+  if (path.empty()) return state.SkipWithError("big.txt missing: run bench/gen.py --only big");
   std::error_code ec;
   const double fileMiB = static_cast<double>(fs::file_size(path, ec)) / 1048576.0;
   // A fresh home each run: no settings, recent files or running instance carry over.
