@@ -21,11 +21,15 @@
 namespace qv {
 namespace {
 
+// A button with a caption of its own that runs the action (and shows its check).
 QToolButton* Button(QAction* a, QWidget* parent) {
   auto* b = new QToolButton(parent);
-  b->setDefaultAction(a);
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   b->setAutoRaise(true);
+  b->setCheckable(a->isCheckable());
+  b->setChecked(a->isChecked());
+  QObject::connect(b, &QToolButton::clicked, a, [a] { a->trigger(); });
+  QObject::connect(a, &QAction::toggled, b, &QToolButton::setChecked);
   return b;
 }
 

@@ -40,7 +40,7 @@ BottomWindow& BottomOf(CommandHost& host) {
 }  // namespace
 
 SearchSubsystem::SearchSubsystem(CommandHost& host)
-    : QObject(&host), host_(host), bottom_(BottomOf(host)), finder_(std::make_unique<FindReplace>(*this)) {
+    : QObject(&host), host_(host), steps_(host.settingsSteps()), bottom_(BottomOf(host)), finder_(std::make_unique<FindReplace>(*this)) {
   setObjectName("SearchSubsystem");
   dialog_ = new TfmFind(*finder_, &host.window());
   bottom_.RegisterPage(kViewSearchResults, QString::fromStdString(TranslatedText(4020, "Search Results")),
@@ -61,16 +61,20 @@ SearchSubsystem::SearchSubsystem(CommandHost& host)
     else if (previous)
       previous(doc, c, d);
   };
-  SettingsSteps& steps = host.settingsSteps();
-  steps.onLoad(LoadStep::FindDialog, "search", [this](Registry& reg) {
+  steps_.onLoad(LoadStep::FindDialog, stepsOwner(), [this](Registry& reg) {
     finder_->LoadFindSettings(reg);
     dialog_->SyncFromState();
   });
-  steps.onSave(SaveStep::FindDialog, "search", [this](Registry& reg) { finder_->SaveFindSettings(reg); });
+  steps_.onSave(SaveStep::FindDialog, stepsOwner(), [this](Registry& reg) { finder_->SaveFindSettings(reg); });
   RegisterCommands();
 }
 
-SearchSubsystem::~SearchSubsystem() = default;
+// The settings frame outlives the main window; its steps must not outlive this object.
+SearchSubsystem::~SearchSubsystem() { steps_.remove(stepsOwner()); }
+
+std::string SearchSubsystem::stepsOwner() const {
+  return "search@" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+}
 
 SearchSubsystem* SearchSubsystem::Of(QObject& commandHost) {
   return commandHost.findChild<SearchSubsystem*>("SearchSubsystem", Qt::FindDirectChildrenOnly);

@@ -4,11 +4,16 @@
 #include <QObject>
 
 #include <memory>
+#include <string>
 
 #include "editor/editor.h"
 #include "search/find_replace.h"
 
 class QProgressDialog;
+
+namespace qv {
+class SettingsSteps;
+}
 
 namespace qv {
 
@@ -60,8 +65,10 @@ class SearchSubsystem final : public QObject, public FindHost {
  private:
   TfmEditor* WindowOf(const Document& doc) const;
   void RegisterCommands();
+  std::string stepsOwner() const;
 
   CommandHost& host_;
+  SettingsSteps& steps_;  // the program's frame, which outlives the main window
   BottomWindow& bottom_;
   std::unique_ptr<FindReplace> finder_;
   TfmFind* dialog_ = nullptr;
