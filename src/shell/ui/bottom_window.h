@@ -36,6 +36,8 @@ class TfmBtmWinContainer : public QWidget {
   int CurrentView() const { return current_; }
   TfmBtmWinPage* Page(int view) const;
   QTabBar* tabs() const { return tabs_; }
+  // A strip of a few rows below the documents.
+  QSize sizeHint() const override { return {400, 150}; }
 
  private:
   BottomWindow& owner_;
