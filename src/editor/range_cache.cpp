@@ -76,7 +76,7 @@ HighlighterRange RangeCache::initialRange() const {
 
 void RangeCache::invalidate() {
   lineCount_ = buffer_.lineCount();
-  starts_.assign(static_cast<std::size_t>(lineCount_) + 1, initialRange());
+  starts_.assign(1, initialRange());
   validEnd_ = 0;
   storedEnd_ = 0;
   dirty_.clear();
@@ -93,11 +93,15 @@ void RangeCache::linesReplaced(int line, int removed, int inserted) {
   // Entries after the changed lines keep their lines; the entry of the line after the change
   // (the old end of the changed lines) stays as the value to compare with when re-scanning.
   const auto afterChange = static_cast<std::size_t>(line) + 1;
-  if (delta > 0)
-    starts_.insert(afterChange, static_cast<std::size_t>(delta),
-                   starts_.get(static_cast<std::size_t>(line + removed)));
-  else if (delta < 0)
+  const auto oldEnd = static_cast<std::size_t>(line + removed);
+  if (oldEnd >= starts_.size()) {
+    // The change reaches past the lines scanned so far: nothing stored there moves.
+    if (afterChange < starts_.size()) starts_.erase(afterChange, starts_.size() - afterChange);
+  } else if (delta > 0) {
+    starts_.insert(afterChange, static_cast<std::size_t>(delta), starts_.get(oldEnd));
+  } else if (delta < 0) {
     starts_.erase(afterChange, static_cast<std::size_t>(-delta));
+  }
 
   auto mapBegin = [&](int x) { return x < line ? x : x >= line + removed ? x + delta : line; };
   auto mapEnd = [&](int x) { return x <= line ? x : x >= line + removed ? x + delta : line + inserted; };
@@ -169,7 +173,11 @@ void RangeCache::ensureKnown(int target) {
     ++linesScanned_;
     ++i;
     const bool agrees = i <= storedEnd_ && starts_.get(static_cast<std::size_t>(i)) == end;
-    starts_.set(static_cast<std::size_t>(i), end);
+    if (static_cast<std::size_t>(i) < starts_.size()) {
+      starts_.set(static_cast<std::size_t>(i), end);
+    } else {
+      starts_.insert(starts_.size(), 1, end);  // the first scan down here
+    }
     if (agrees) i = std::max(i, std::min(firstDirtyFrom(i), storedEnd_));
   }
   validEnd_ = i;
@@ -180,6 +188,7 @@ void RangeCache::ensureKnown(int target) {
 }
 
 HighlighterRange RangeCache::rangeAtLineStart(int line) {
+  if (!highlighter_) return 0;
   line = std::clamp(line, 0, lineCount_);
   ensureKnown(line);
   return starts_.get(static_cast<std::size_t>(line));

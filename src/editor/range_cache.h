@@ -70,6 +70,7 @@ class RangeCache {
   int listenerId_ = 0;
   int lineCount_ = 1;
   // starts_[i] is the range at the start of line i; starts_[lineCount_] the range after the last.
+  // It holds only the lines scanned so far, so a large file costs nothing before it is shown.
   GapArray starts_;
   // starts_[0 .. validEnd_] are right for the current text.
   int validEnd_ = 0;
