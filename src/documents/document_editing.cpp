@@ -55,7 +55,9 @@ void Document::onProcessCommand(EditorCommand& command, char& ch, CommandData& d
   } else if ((command == ecTab || command == ecShiftTab) && e.selAvail()) {
     command = command == ecTab ? ecBlockIndent : ecBlockUnindent;
   }
-  if (command != ecNone && services_.recordCommand) services_.recordCommand(command, ch, data);
+  if (command == ecAutoCompletion && services_.beforeAutoCompletion && !services_.beforeAutoCompletion(*this, ch))
+    command = ecNone;
+  if (command != ecNone && services_.recordCommand) services_.recordCommand(*this, command, ch, data);
   // Typed text comes encoded in the display set; a document that holds UTF-8 takes the
   // characters, whatever set it is shown in.
   const DisplayCharset shown = e.displayCharset();
@@ -69,8 +71,10 @@ void Document::onProcessCommand(EditorCommand& command, char& ch, CommandData& d
   }
 }
 
-void Document::onCommandProcessed(EditorCommand command, char, const CommandData&) {
+void Document::onCommandProcessed(EditorCommand command, char ch, const CommandData& data) {
   typedLineBreak_ = false;
+  // The program's own commands are recorded once they ran (a cancelled one never gets here).
+  if (isUserCommand(command) && services_.recordCommand) services_.recordCommand(*this, command, ch, data);
   if (command == ecUndo || command == ecRedo) SetModified(editor_->modified());
 }
 
