@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "documents/word_at_caret.h"
 #include "editor/editor.h"
 #include "editor/highlighter.h"
 #include "platform/file_system.h"
@@ -241,6 +242,10 @@ std::vector<const ExpansionTemplate*> TemplatePickRows(const std::vector<Expansi
   };
   std::stable_sort(rows.begin(), rows.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
   return rows;
+}
+
+std::vector<const ExpansionTemplate*> SelectPickListWord(Editor& editor, const std::vector<ExpansionTemplate>& templates) {
+  return TemplatePickRows(templates, WordAtCaret(editor, true));
 }
 
 std::optional<std::string> ReadTemplateFile(const std::filesystem::path& file) {

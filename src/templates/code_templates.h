@@ -53,6 +53,10 @@ bool ExpandTemplate(Editor& editor, const std::vector<ExpansionTemplate>& templa
 // character right of the caret is empty or begins several shortcuts.
 bool TemplatePickListNeeded(const Editor& editor, const std::vector<ExpansionTemplate>& templates);
 
+// The pick list's start: selects the word at the caret (the typing aids' word) and gives the rows
+// for it.
+std::vector<const ExpansionTemplate*> SelectPickListWord(Editor& editor, const std::vector<ExpansionTemplate>& templates);
+
 // The pick list's rows for the word: templates whose shortcut begins with it (without case), or
 // every template when none does; sorted by "shortcut<TAB>description" without case.
 std::vector<const ExpansionTemplate*> TemplatePickRows(const std::vector<ExpansionTemplate>& templates,

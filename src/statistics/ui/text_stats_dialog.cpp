@@ -19,7 +19,7 @@
 #include "config/safe_registry.h"
 #include "config/translation.h"
 #include "config/ui/translate_widget.h"
-#include "documents/ui/editor_window.h"
+#include "documents/document.h"
 #include "editor/highlighter.h"
 #include "highlight/highlighter_table.h"
 #include "shell/program.h"
@@ -102,9 +102,9 @@ TfmTextStats::~TfmTextStats() {
 
 void TfmTextStats::copyRows() { QApplication::clipboard()->setText(Q(StatisticsClipboardText(rows_))); }
 
-bool CountDocument(TfmEditor& doc, bool plainText, TextStatistics& out, QWidget* parent) {
+bool CountDocument(Document& doc, bool plainText, TextStatistics& out, QWidget* parent) {
   HourglassScope busy;
-  Highlighter* h = doc.highlighter();
+  Highlighter* h = doc.editor().highlighter();
   StatisticsCounter counter(doc.editor().lines(), h && !plainText ? h->clone() : nullptr);
   QElapsedTimer clock;
   clock.start();
@@ -129,11 +129,11 @@ bool CountDocument(TfmEditor& doc, bool plainText, TextStatistics& out, QWidget*
   return true;
 }
 
-std::vector<StatisticsRow> DocumentStatisticsRows(TfmEditor& doc, const TextStatistics& stats) {
+std::vector<StatisticsRow> DocumentStatisticsRows(const Document& doc, const TextStatistics& stats) {
   std::optional<StatisticsFile> file;
-  if (!doc.document().FileMissing()) {
+  if (!doc.FileMissing()) {
     StatisticsFile f;
-    f.name = doc.document().FileName();
+    f.name = doc.FileName();
     const QFileInfo info(Q(f.name));
     f.created = LocalTime(info.birthTime());
     f.modified = LocalTime(info.lastModified());
@@ -143,17 +143,20 @@ std::vector<StatisticsRow> DocumentStatisticsRows(TfmEditor& doc, const TextStat
 }
 
 void RegisterStatisticsCommands(CommandHost& host) {
-  DocumentHost& docs = host.documents();
   Program& program = host.program();
   QMainWindow* window = &host.window();
+  auto active = [&program]() -> Document* {
+    const auto h = program.workspace().active();
+    return h ? program.workspace().document(*h) : nullptr;
+  };
   Command c;
   c.name = "acTextStatistics";
   c.caption = "S&tatistics...";
-  c.visible = c.enabled = [&docs] { return docs.activeEditor() != nullptr; };
-  c.run = [&docs, &program, window] {
-    TfmEditor* doc = docs.activeEditor();
+  c.visible = c.enabled = [active] { return active() != nullptr; };
+  c.run = [active, &program, window] {
+    Document* doc = active();
     if (!doc) return;
-    const THighLighter* entry = program.HighlighterEntryOf(doc->document());
+    const THighLighter* entry = program.HighlighterEntryOf(*doc);
     const bool plain = !entry || entry->componentName == "hlTxt";
     TextStatistics stats;
     if (!CountDocument(*doc, plain, stats, window)) return;

@@ -11,7 +11,7 @@ class QTreeWidget;
 namespace qv {
 
 class CommandHost;
-class TfmEditor;
+class Document;
 
 class TfmTextStats : public QDialog {
   Q_OBJECT
@@ -28,10 +28,10 @@ class TfmTextStats : public QDialog {
 };
 
 // Counts the document (with progress for a long text; false when the user cancelled).
-bool CountDocument(TfmEditor& doc, bool plainText, TextStatistics& out, QWidget* parent);
+bool CountDocument(Document& doc, bool plainText, TextStatistics& out, QWidget* parent);
 
 // Rows for the document: its file's name and dates when it is backed by a file.
-std::vector<StatisticsRow> DocumentStatisticsRows(TfmEditor& doc, const TextStatistics& stats);
+std::vector<StatisticsRow> DocumentStatisticsRows(const Document& doc, const TextStatistics& stats);
 
 void RegisterStatisticsCommands(CommandHost& host);
 

@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "documents/ui/editor_window.h"
-#include "documents/word_at_caret.h"
 #include "editor/ui/editor_view.h"
 #include "highlight/highlighter_table.h"
 #include "platform/folders.h"
@@ -152,8 +151,7 @@ void RegisterTemplateCommands(CommandHost& host) {
     TfmEditor* window = WindowOf(docs, d);
     if (!window) return false;
     const BufferCoord caret = d.editor().caretXY();
-    const std::string word = WordAtCaret(d.editor(), true);
-    const auto rows = TemplatePickRows(*set, word);
+    const auto rows = SelectPickListWord(d.editor(), *set);
     if (rows.size() == 1) {
       Choose(*window, rows.front()->name);
       return false;
