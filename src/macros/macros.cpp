@@ -16,9 +16,10 @@ namespace qv {
 
 namespace {
 
-// The data block of a find step: kind 1, the text as a length byte and 255 bytes, the options.
+// The data block of a find step as the document's find reads it: the text as a length byte
+// and 255 bytes, the six option bytes, zero padding.
 constexpr std::size_t kFindBlockSize = 519;
-constexpr std::size_t kFindOptionsAt = 1 + 256;
+constexpr std::size_t kFindOptionsAt = 256;
 
 std::string Trim(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -37,19 +38,18 @@ bool SameText(std::string_view a, std::string_view b) {
 
 std::string EncodeFindStep(const FindStepOptions& f) {
   std::string block(kFindBlockSize, '\0');
-  block[0] = 1;
   const std::size_t n = std::min<std::size_t>(f.text.size(), 255);
-  block[1] = static_cast<char>(n);
-  block.replace(2, n, f.text.substr(0, n));
+  block[0] = static_cast<char>(n);
+  block.replace(1, n, f.text.substr(0, n));
   const std::uint8_t options[] = {f.origin, f.scope, f.caseSensitive, f.wholeWords, f.regExp, f.direction};
   for (std::size_t i = 0; i < 6; ++i) block[kFindOptionsAt + i] = static_cast<char>(options[i]);
   return block;
 }
 
 std::optional<FindStepOptions> DecodeFindStep(std::string_view data) {
-  if (data.size() != kFindBlockSize || data[0] != 1) return std::nullopt;
+  if (data.size() != kFindBlockSize) return std::nullopt;
   FindStepOptions f;
-  f.text = std::string(data.substr(2, static_cast<unsigned char>(data[1])));
+  f.text = std::string(data.substr(1, static_cast<unsigned char>(data[0])));
   auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(data[kFindOptionsAt + i]); };
   f.origin = at(0);
   f.scope = at(1);

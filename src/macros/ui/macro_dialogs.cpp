@@ -55,15 +55,18 @@ void THotKeyEdit::setHotkey(Shortcut s) {
 }
 
 void THotKeyEdit::keyPressEvent(QKeyEvent* e) {
-  const Shortcut s = ShortcutOf(*e);
-  if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || (s.key == 0 && e->key() != Qt::Key_Backspace)) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape || e->key() == Qt::Key_Tab ||
-        e->key() == Qt::Key_Backtab)
-      return QLineEdit::keyPressEvent(e);  // the dialog's buttons and focus moves
+  const int k = e->key();
+  const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  // Enter, Escape and Tab alone belong to the dialog: OK, Cancel, the next field.
+  if (plain && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Tab ||
+                k == Qt::Key_Backtab)) {
+    e->ignore();
     return;
   }
-  // Backspace alone clears; any other combination becomes the hotkey.
-  setHotkey(e->key() == Qt::Key_Backspace && e->modifiers() == Qt::NoModifier ? Shortcut{} : s);
+  const Shortcut s = ShortcutOf(*e);
+  // Backspace alone clears; any other combination with a key becomes the hotkey.
+  if (plain && k == Qt::Key_Backspace) setHotkey({});
+  else if (!s.empty()) setHotkey(s);
   e->accept();
 }
 
