@@ -11,15 +11,11 @@
 #include "documents/document.h"
 #include "documents/editing_commands.h"
 #include "platform/file_system.h"
+#include "search/find_options.h"
 
 namespace qv {
 
 namespace {
-
-// The data block of a find step as the document's find reads it: the text as a length byte
-// and 255 bytes, the six option bytes, zero padding.
-constexpr std::size_t kFindBlockSize = 519;
-constexpr std::size_t kFindOptionsAt = 256;
 
 std::string Trim(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -36,28 +32,23 @@ bool SameText(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+// A find step's data is the search's own block: one form for recording, the file and playing.
 std::string EncodeFindStep(const FindStepOptions& f) {
-  std::string block(kFindBlockSize, '\0');
-  const std::size_t n = std::min<std::size_t>(f.text.size(), 255);
-  block[0] = static_cast<char>(n);
-  block.replace(1, n, f.text.substr(0, n));
-  const std::uint8_t options[] = {f.origin, f.scope, f.caseSensitive, f.wholeWords, f.regExp, f.direction};
-  for (std::size_t i = 0; i < 6; ++i) block[kFindOptionsAt + i] = static_cast<char>(options[i]);
-  return block;
+  TFindOptions o;
+  o.Origin = f.origin;
+  o.Scope = f.scope;
+  o.CaseSensitive = f.caseSensitive;
+  o.WholeWords = f.wholeWords;
+  o.RegExp = f.regExp;
+  o.Direction = f.direction;
+  return EncodeFindData(MakeFindData(f.text, o));
 }
 
 std::optional<FindStepOptions> DecodeFindStep(std::string_view data) {
-  if (data.size() != kFindBlockSize) return std::nullopt;
-  FindStepOptions f;
-  f.text = std::string(data.substr(1, static_cast<unsigned char>(data[0])));
-  auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(data[kFindOptionsAt + i]); };
-  f.origin = at(0);
-  f.scope = at(1);
-  f.caseSensitive = at(2) != 0;
-  f.wholeWords = at(3) != 0;
-  f.regExp = at(4) != 0;
-  f.direction = at(5);
-  return f;
+  const std::optional<TFindData> d = DecodeFindData(data);
+  if (!d) return std::nullopt;
+  const TFindOptions& o = d->Options;
+  return FindStepOptions{d->SearchText, o.Origin, o.Scope, o.CaseSensitive, o.WholeWords, o.RegExp, o.Direction};
 }
 
 TMacros::TMacros(Prompter& prompter, std::function<void(const std::string&)> openForCorrection)

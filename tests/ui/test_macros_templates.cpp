@@ -2,7 +2,9 @@
 // the macro store, template expansion and the Statistics dialog.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -18,6 +20,8 @@
 #include "editor/ui/editor_view.h"
 #include "macros/macros.h"
 #include "macros/ui/macro_dialogs.h"
+#include "search/ui/find_dialog.h"
+#include "search/ui/search_commands.h"
 #include "platform/folders.h"
 #include "platform/scripted_prompter.h"
 #include "shell/program.h"
@@ -118,6 +122,46 @@ class TestMacrosTemplates : public QObject {
     QTest::keyClick(&b->view(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(Text(b), QString("abx\""));
     QCOMPARE(b->editor().caretXY().Char, 1);
+  }
+
+  // A find run from the find dialog while recording becomes a find step; played back it finds
+  // the next hit without asking, and a find step that finds nothing asks whether to stop.
+  void recordedFindAndTypePlaysBack() {
+    TfmMain& w = start();
+    w.NewDocument();
+    qv::TfmEditor* d = w.ActiveEditor();
+    d->editor().setText("x beginning begin y");
+    d->editor().setCaretXY({1, 1});
+    qv::TMacros& macros = w.program().macros();
+    QVERIFY(macros.StartRecording(d->document(), "next begin", qv::ssCtrl, 'M'));
+    qv::SearchSubsystem* search = qv::SearchSubsystem::Of(w.commands());
+    QVERIFY(search);
+    search->OpenFind(*d, false);
+    QWidget& dlg = search->dialog();
+    dlg.findChild<QComboBox*>("cbFind")->setEditText("begin");
+    dlg.findChild<QCheckBox*>("cbWholeWords")->setChecked(true);
+    dlg.findChild<QPushButton*>("btnFindNext")->click();
+    dlg.close();
+    QTest::keyClicks(&d->view(), "Z");
+    QCOMPARE(Text(d), QString("x beginning Z y"));
+    QVERIFY(macros.StopRecording(d->document()));
+    const auto& steps = macros.Macros().back().steps;
+    QCOMPARE(steps.size(), std::size_t(2));
+    QCOMPARE(steps[0].command, qv::ecFind);
+    QVERIFY(steps[0].find.has_value());
+    QCOMPARE(QString::fromStdString(steps[0].find->text), QString("begin"));
+    QVERIFY(steps[0].find->wholeWords);
+
+    d->editor().setText("begin; begins begin");
+    d->editor().setCaretXY({1, 1});
+    QVERIFY(macros.PlayByShortcut(d->document(), 'M', qv::ssCtrl));
+    QCOMPARE(Text(d), QString("Z; begins begin"));
+    QVERIFY(macros.PlayByShortcut(d->document(), 'M', qv::ssCtrl));
+    QCOMPARE(Text(d), QString("Z; begins Z"));
+    prompter_->answerMessage(qv::MsgResult::Yes, "Stop macro execution?");
+    QVERIFY(macros.PlayByShortcut(d->document(), 'M', qv::ssCtrl));
+    QCOMPARE(Text(d), QString("Z; begins Z"));  // stopped before typing
+    QVERIFY(!macros.IsPlaying());
   }
 
   // A hotkey the window uses, or none, is refused by the start dialog.

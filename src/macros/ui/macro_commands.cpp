@@ -12,6 +12,7 @@
 #include "macros/macros.h"
 #include "macros/ui/macro_dialogs.h"
 #include "platform/prompter.h"
+#include "search/ui/search_commands.h"
 #include "shell/command_table.h"
 #include "shell/program.h"
 #include "shell/ui/command_host.h"
@@ -73,6 +74,9 @@ void RegisterMacroCommands(CommandHost& host) {
   TMacros& macros = program.macros();
   QMainWindow* window = &host.window();
   qApp->installEventFilter(new MacroKeyFilter(macros, window));
+  // A find step that finds nothing asks whether to stop the macro.
+  if (SearchSubsystem* search = SearchSubsystem::Of(host))
+    search->finder().macroHooks() = {[&macros] { return macros.IsPlaying(); }, [&macros] { macros.StopPlaying(); }};
   macros.onLimitReached = [&program] {
     program.prompter().message(
         "Quirvane",

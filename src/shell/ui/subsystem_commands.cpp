@@ -2,6 +2,7 @@
 #include "compare/ui/compare_commands.h"
 #include "documents/ui/editing_actions.h"
 #include "macros/ui/macro_commands.h"
+#include "search/ui/search_commands.h"
 #include "shell/ui/command_host.h"
 #include "statistics/ui/text_stats_dialog.h"
 #include "templates/ui/template_commands.h"
@@ -10,6 +11,7 @@ namespace qv {
 
 void RegisterSubsystemCommands(CommandHost& host) {
   RegisterEditingCommands(host);
+  RegisterSearchCommands(host);
   RegisterCompareCommands(host);
   RegisterStatisticsCommands(host);
   RegisterTemplateCommands(host);
