@@ -17,6 +17,7 @@
 
 #include "config/env_options.h"
 #include "documents/ui/editor_window.h"
+#include "documents/editing_commands.h"
 #include "editor/ui/editor_view.h"
 #include "macros/macros.h"
 #include "macros/ui/macro_dialogs.h"
