@@ -6,6 +6,7 @@
 
 #include "config/editor_cfg.h"
 #include "documents/document.h"
+#include "documents/editing_commands.h"
 #include "editor/highlighter.h"
 
 namespace qv {
@@ -74,8 +75,11 @@ void Document::onProcessCommand(EditorCommand& command, char& ch, CommandData& d
 
 void Document::onCommandProcessed(EditorCommand command, char ch, const CommandData& data) {
   typedLineBreak_ = false;
-  // The program's own commands are recorded once they ran (a cancelled one never gets here).
-  if (isUserCommand(command) && services_.recordCommand) services_.recordCommand(*this, command, ch, data);
+  // The program's own commands are recorded once they ran (a cancelled one never gets here);
+  // Find and Fill Block only while recording and with the data that repeats them.
+  const bool needsData = command == ecFind || command == ecFillBlock;
+  if (isUserCommand(command) && services_.recordCommand && (!needsData || (macroIsRecording_ && !data.text.empty())))
+    services_.recordCommand(*this, command, ch, data);
   if (command == ecUndo || command == ecRedo) SetModified(editor_->modified());
 }
 
