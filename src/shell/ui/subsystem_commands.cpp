@@ -3,12 +3,14 @@
 #include "documents/ui/editing_actions.h"
 #include "search/ui/search_commands.h"
 #include "shell/ui/command_host.h"
+#include "tools/ui/tools_commands.h"
 
 namespace qv {
 
 void RegisterSubsystemCommands(CommandHost& host) {
   RegisterEditingCommands(host);
   RegisterSearchCommands(host);
+  RegisterToolsCommands(host);
   RegisterCompareCommands(host);
 }
 
