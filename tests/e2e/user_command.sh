@@ -26,9 +26,10 @@ xdotool key Up
 sleep 0.3
 screenshot "$shots/selected.png"
 keep_shot "$shots/selected.png" user_command_selected.png
-read -r x y < <(convert "$shots/selected.png" -fill black +opaque '#308CC6' txt:- | grep -m1 -i '308CC6' | sed 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/')
+# The console is the lower part of the window (the ruler's caret mark above has the same blue).
+read -r x y < <(convert "$shots/selected.png" -crop 1280x400+0+500 +repage -fill black +opaque '#308CC6' txt:- | grep -m1 -i '308CC6' | sed 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/')
 [ -n "${x:-}" ] || fail "no selected console line to click"
-xdotool mousemove $((x + 60)) $((y + 4)) click --repeat 2 --delay 80 1
+xdotool mousemove $((x + 60)) $((y + 500 + 4)) click --repeat 2 --delay 80 1
 sleep 1
 screenshot "$shots/jump.png"
 keep_shot "$shots/jump.png" user_command_jump.png
