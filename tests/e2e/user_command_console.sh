@@ -33,22 +33,25 @@ keep_shot "$shots/big.png" user_command_100000.png
 echo "100,000 lines shown in $(( (done_at - start) / 1000000 )) ms"
 kill -0 "$QV_PID" || fail "the editor ended"
 
-# The never-ending script: its console shows Terminate; the focus goes from the list to the button.
-xdotool key ctrl+Tab
-sleep 0.3
+# The never-ending script, in the second tab.
+xdotool mousemove 340 199 click 1
+sleep 0.5
 xdotool key F9
 sleep 2
 screenshot "$shots/forever.png"
 keep_shot "$shots/forever.png" user_command_forever.png
-pgrep -f "$forever" >/dev/null || fail "the never-ending script is not running"
-xdotool key ctrl+shift+o ctrl+shift+o
-sleep 0.5
-xdotool key Tab space
-for _ in $(seq 50); do pgrep -f "$forever" >/dev/null || break; sleep 0.2; done
-pgrep -f "$forever" >/dev/null && fail "Terminate did not stop the script"
+pgrep -f "^bash $forever" >/dev/null || fail "the never-ending script is not running"
+# Into the console's list, then Tab to Terminate and press it.
+xdotool mousemove 600 705 click 1
+sleep 0.3
+xdotool key Tab
+sleep 0.2
+xdotool key space
+for _ in $(seq 50); do pgrep -f "^bash $forever" >/dev/null || break; sleep 0.2; done
 sleep 0.5
 screenshot "$shots/terminated.png"
 keep_shot "$shots/terminated.png" user_command_terminated.png
+pgrep -f "^bash $forever" >/dev/null && fail "Terminate did not stop the script"
 xdotool key alt+F4
 wait_exit || fail "the editor exited with an error"
 echo "100,000 lines shown, a never-ending command stopped with Terminate"
