@@ -911,7 +911,7 @@ void Editor::tab() {
   if (has(EditorOption::eoSmartTabs)) {
     // The next word start of the nearest non-blank line above.
     for (int l = caret_.line - 1; l >= 0; --l) {
-      std::string exp = textops::expandTabs(buffer_.line(l), tabWidth_);
+      std::string exp = ExpandTabs(buffer_.line(l), tabWidth_);
       if (textops::trimRight(exp).empty()) continue;
       int i = display;
       const int n = static_cast<int>(exp.size());
@@ -1385,7 +1385,7 @@ bool Editor::removeTrailingBlanks() {
 bool Editor::convertTabsAndSpaces(bool toSpaces, int width) {
   return transformLines(
       [&](std::string_view l) {
-        return toSpaces ? textops::expandTabs(l, width) : textops::compressSpaces(l, width);
+        return toSpaces ? ExpandTabs(l, width) : CompressSpaces(l, width);
       },
       width);
 }
