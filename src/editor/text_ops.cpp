@@ -67,14 +67,6 @@ int leadingBlanks(std::string_view line) {
   return static_cast<int>(n);
 }
 
-int displayColumn(std::string_view line, int col, int tabWidth) {
-  tabWidth = std::max(tabWidth, 1);
-  int d = 0;
-  for (int i = 0; i < col; ++i)
-    d += (i < static_cast<int>(line.size()) && line[i] == '\t') ? tabWidth - d % tabWidth : 1;
-  return d;
-}
-
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> out;
   std::size_t start = 0;

@@ -17,8 +17,6 @@ std::string CompressSpaces(std::string_view line, int tabWidth);
 namespace qv::textops {
 std::string_view trimRight(std::string_view line);  // without trailing blanks and tabs
 int leadingBlanks(std::string_view line);             // count of leading blanks and tabs
-// Display column of byte column col, tabs expanded.
-int displayColumn(std::string_view line, int col, int tabWidth);
 // Split at CR LF, CR or LF; a break at the very end makes no empty last line.
 std::vector<std::string> splitLines(std::string_view text);
 
