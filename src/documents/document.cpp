@@ -94,6 +94,10 @@ LineBreak ToLineBreak(std::string_view brk) {
   return brk == "\n" ? LineBreak::Lf : brk == "\r" ? LineBreak::Cr : LineBreak::CrLf;
 }
 
+TTextFormat FormatOfBreak(LineBreak b) {
+  return b == LineBreak::Lf ? TTextFormat::tfUnix : b == LineBreak::Cr ? TTextFormat::tfMac : TTextFormat::tfNormal;
+}
+
 }  // namespace
 
 Document::Document(DocumentServices& services)
@@ -278,7 +282,9 @@ bool Document::readInto(const std::string& name, std::string& error) {
       error = loaded.error;
       return false;
     }
-    textFormat_ = format;
+    // A sample without a break settles nothing: the file's own first break decides, or a long
+    // first line of LF breaks would be saved with CR LF.
+    textFormat_ = SampleSettlesLineBreak(data) ? format : FormatOfBreak(editor_->lines().lineBreak());
     strayByte_.reset();
     return true;
   }
