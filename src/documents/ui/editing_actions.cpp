@@ -152,7 +152,8 @@ void RegisterEditingCommands(CommandHost& host) {
   };
   const FormatItem format[] = {
       {"acFormatIndentBlock", "&Indent Block", "Shift+Ctrl+I", ecBlockIndent, [=] { return unlocked() && sel(); }},
-      {"acFormatUnindentBlock", "&Unindent Block", "Shift+Ctrl+U", ecBlockUnindent, [=] { return unlocked() && sel(); }},
+      // U is To Upper Case's letter.
+      {"acFormatUnindentBlock", "Unin&dent Block", "Shift+Ctrl+U", ecBlockUnindent, [=] { return unlocked() && sel(); }},
       {"acFormatToLowerCase", "To &Lower Case", "Ctrl+F5", ecLowerCaseBlock, unlocked},
       {"acFormatToUpperCase", "To &Upper Case", "Alt+F5", ecUpperCaseBlock, unlocked},
       {"acFormatInvertCase", "I&nvert Case", "F5", ecToggleCaseBlock, unlocked},

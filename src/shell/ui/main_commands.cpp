@@ -142,7 +142,7 @@ void RegisterMainWindowCommands(CommandHost& host, TfmMain& w) {
   c.enabled = c.visible = unlocked;
   c.run = [&p] { InsertFileIntoActive(p, false); };
   host.add(Menu::File, c);
-  c = Cmd("acAppendFile", "Appe&nd File...");
+  c = Cmd("acAppendFile", "Appen&d File...");  // N is New's letter
   c.enabled = c.visible = unlocked;
   c.run = [&p] { InsertFileIntoActive(p, true); };
   host.add(Menu::File, c);

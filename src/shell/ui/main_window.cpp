@@ -515,6 +515,8 @@ Document& TfmMain::makeDocumentWindow(DocumentHandle handle) {
   QMdiSubWindow* window = mdi_->addSubWindow(editor);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowIcon(TFileIconPool::NewFileIcon());
+  // The window menu's own keys (Ctrl+W, Ctrl+F4) would make acClose's key ambiguous.
+  for (QAction* a : window->systemMenu()->actions()) a->setShortcuts({});
   docs_[handle] = {editor, window};
 
   connect(editor, &TfmEditor::captionChanged, this, [this, editor] {
