@@ -369,6 +369,50 @@ class TestMainWindow : public QObject {
     menu->close();
   }
 
+  void rightClickInTheTextOffersTheDocumentMenu() {
+    TfmMain& w = start();
+    QVERIFY(w.OpenFile(MakeFile(dir_, "a.txt", "abc")));
+    TfmEditor* a = w.ActiveEditor();
+    QVERIFY(w.OpenFile(MakeFile(dir_, "b.txt", "x")));
+    QWidget* text = a->view().viewport();
+    const auto rightClick = [&] {
+      QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), text->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(text, &e);
+    };
+    rightClick();
+    QCOMPARE(w.ActiveEditor(), a);  // the clicked document, not the one in front before
+    auto* menu = w.findChild<QMenu*>("pmEditor");
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList items;
+    for (const QAction* item : menu->actions()) items << (item->isSeparator() ? "-" : item->objectName());
+    QCOMPARE(items, QStringList({"acEditUndo", "acEditRedo", "-", "miEditorClose", "-", "acEditCut", "acEditCopy",
+                                 "acEditPaste", "acEditDelete", "-", "acEditCopyFilename", "acEditSelectAll"}));
+    // The rules are applied as the menu opens: nothing typed, nothing selected.
+    QVERIFY(!w.action("acEditUndo")->isEnabled());
+    QVERIFY(!w.action("acEditCopy")->isEnabled());
+    menu->close();
+
+    a->editor().selectAll();
+    a->editor().setSelText("typed");
+    rightClick();
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(w.action("acEditUndo")->isEnabled());
+    w.action("acEditUndo")->trigger();
+    QCOMPARE(a->editor().lines().text(), std::string("abc"));
+    a->document().SetModified(false);
+    menu->close();
+
+    rightClick();
+    QTRY_VERIFY(menu->isVisible());
+    QAction* close = w.findChild<QAction*>("miEditorClose");
+    QVERIFY(close->isEnabled());
+    QCOMPARE(close->shortcut(), QKeySequence("Ctrl+W"));
+    close->trigger();
+    QTRY_COMPARE(w.Documents().size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(w.ActiveEditor()->document().FileName()), QString::fromStdString((dir_ / "b.txt").string()));
+  }
+
   void restoringAMaximizedDocumentVisitsEveryDocumentOnce() {
     TfmMain& w = start();
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) QVERIFY(w.OpenFile(MakeFile(dir_, name, "x")));

@@ -534,6 +534,10 @@ Document& TfmMain::makeDocumentWindow(DocumentHandle handle) {
     if (const auto h = handleOf(editor); h && editor != ActiveEditor()) workspace().documentActivated(*h);
   });
   connect(editor, &TfmEditor::closed, this, [this, editor] { documentClosed(editor); });
+  connect(editor, &TfmEditor::contextMenuRequested, this, [this, editor](QPoint at) {
+    ActivateDocument(editor, false);
+    if (QMenu* popup = menu("pmEditor")) popup->popup(at);
+  });
   // Dragging the right margin moves it in every document and is kept in the settings.
   connect(editor, &TfmEditor::rightEdgeDragged, this, [this](int column) {
     EditorCfg().RightEdge = column;
