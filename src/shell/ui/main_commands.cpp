@@ -297,6 +297,11 @@ void RegisterMainWindowCommands(CommandHost& host, TfmMain& w) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ApplicationDirectory() + "help/Topics.htm")));
   };
   host.add(Menu::Help, c);
+  // F1 in the text does the same: the document takes that key itself.
+  c = Cmd("acHelpOnKeyword", "Help On &Keyword");
+  c.enabled = hasDoc;
+  c.run = onDoc([](TfmEditor& d) { d.HelpOnKeyword(); });
+  host.add(Menu::Help, c);
   host.menu(Menu::Help)->addSeparator();
   c = Cmd("acAbout", "&About...");
   c.run = [&w] { About(w); };
