@@ -213,7 +213,7 @@ void RegisterMainWindowCommands(CommandHost& host, TfmMain& w) {
   c.checked = [doc] { return doc() && doc()->document().OEMView(); };
   c.run = onDoc([](TfmEditor& d) { d.SetOEMView(!d.document().OEMView()); });
   host.add(Menu::View, c);
-  QMenu* charset = host.addSubmenu(view, "acCharset", "Cha&racter Set");
+  QMenu* charset = host.addSubmenu(view, "acCharset", "&Character Set");  // R is Search Results's letter
   host.setMenuRules(charset, {}, hasDoc);
   const std::pair<const char*, DisplayCharset> charsets[] = {{"acCharsetUTF8", DisplayCharset::Utf8},
                                                              {"acCharsetWindows1252", DisplayCharset::Windows1252}};
