@@ -2,6 +2,8 @@
 // results page with its jump, and the incremental-search bar, driven by component name on the
 // real main window.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -228,6 +230,19 @@ class TestFindDialog : public QObject {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(w.ActiveEditor(), b);
     QCOMPARE(SelectionOf(b), QString("6,2-12,2"));
+    // The copy operations and Clear, from the page's actions.
+    page->UpdateActions();
+    page->acCopyLineToClipboard()->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(b->document().FileName() + " (2): more needle"));
+    page->acCopyToClipboard()->trigger();
+    const QString all = QApplication::clipboard()->text();
+    QCOMPARE(all.count('\n'), 3);
+    QVERIFY2(all.startsWith(QString::fromStdString(a->document().FileName() + " (1): x\tneedle\n")), qPrintable(all));
+    page->acClear()->trigger();
+    QCOMPARE(page->results().Count(), std::size_t{0});
+    QCOMPARE(list->model()->rowCount(), 0);
+    page->UpdateActions();
+    QVERIFY(!page->acCopyToClipboard()->isEnabled());
     run("acSearchResults");  // toggles the page away
     QVERIFY(!page->isVisible());
   }
@@ -291,6 +306,12 @@ class TestFindDialog : public QObject {
     bar = d->findChild<qv::TfmIncSearch*>("fmIncSearch");
     QVERIFY(bar);
     QCOMPARE(bar->eFindText()->text(), QString("ab"));
+    // Shift+Insert in the document pastes into the open bar, not into the text.
+    QApplication::clipboard()->setText("XY");
+    d->view().setFocus();
+    QTest::keyClick(&d->view(), Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(bar->eFindText()->text(), QString("abXY"));
+    QCOMPARE(Text(d), std::string("abc x ABC\nabd"));
     run("acEditIncSearch");
     QVERIFY(!d->findChild<qv::TfmIncSearch*>("fmIncSearch"));
   }
