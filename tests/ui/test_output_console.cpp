@@ -127,6 +127,20 @@ class TestOutputConsole : public QObject {
     QCOMPARE(prompter_->pending(), std::size_t(0));
   }
 
+  void theConsoleFontIsKeptForTheNextStart() {
+    start();
+    QVERIFY(page());
+    prompter_->answerFont(qv::FontSpec{"DejaVu Sans Mono", 13, 0x80000008, 1});
+    page()->acSetFont()->trigger();
+    QCOMPARE(page()->list()->font().pointSize(), 13);
+    QVERIFY(page()->list()->font().bold());
+    window_.reset();
+    start();
+    QVERIFY(page());
+    QCOMPARE(page()->list()->font().pointSize(), 13);
+    QVERIFY(page()->list()->font().bold());
+  }
+
   void consoleOutputTogglesThePage() {
     TfmMain& w = start();
     QAction* toggle = w.commands().action("acConsoleOutput");
