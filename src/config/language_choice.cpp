@@ -30,7 +30,13 @@ std::string ReadLanguageSetting(Registry& reg) {
 }
 
 void WriteLanguageSetting(Registry& reg, const std::string& name) {
+  LanguageInUse() = name;
   if (reg.OpenKey(kGlobalKey, true)) reg.WriteString("Language", name);
+}
+
+std::string& LanguageInUse() {
+  static std::string name;
+  return name;
 }
 
 std::vector<LanguageEntry> LanguageChoices(const std::filesystem::path& folder) {
@@ -52,7 +58,7 @@ bool ApplyLanguageChoice(std::string& setting, const std::vector<LanguageEntry>&
   if (chosen == preselected || chosen >= choices.size()) return false;
   setting = choices[chosen].fileName;
   LoadLanguageFrom(folder, setting);
-  prompter.message("Warning",
+  prompter.message(TranslatedText(1014, "Warning"),
                    TranslatedText(8013, "Language will be changed when program is restarted."),
                    MsgIcon::Warning, MsgButtons::Ok);
   return true;

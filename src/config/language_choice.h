@@ -20,7 +20,11 @@ bool LoadLanguage(const std::string& name);
 
 // Global\Language: the active language file's name; empty for the built-in English.
 std::string ReadLanguageSetting(Registry& reg);
+// Also makes name the language in use.
 void WriteLanguageSetting(Registry& reg, const std::string& name);
+// The language setting the running program holds: taken when the main window is created,
+// changed by the user's choice, written back to Global\Language by SaveSettings.
+std::string& LanguageInUse();
 
 // "English" (no file) followed by every language file of the folder.
 std::vector<LanguageEntry> LanguageChoices(const std::filesystem::path& folder);

@@ -92,6 +92,10 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
   return out;
 }
 
+TTextFormat FormatOfBreak(LineBreak b) {
+  return b == LineBreak::Lf ? TTextFormat::tfUnix : b == LineBreak::Cr ? TTextFormat::tfMac : TTextFormat::tfNormal;
+}
+
 }  // namespace
 
 Document::Document(DocumentServices& services)
@@ -279,6 +283,7 @@ bool Document::readInto(const std::string& name, std::string& error) {
     bool& flag;
     ~Done() { flag = false; }
   } done{loading_};
+  TTextFormat chosen = format;
   if (HoldsUtf8Text(format)) {
     ByteStore text;
     WideTextRead read = ReadWideTextFile(name, format, text);
@@ -294,9 +299,13 @@ bool Document::readInto(const std::string& name, std::string& error) {
       error = loaded.error;
       return false;
     }
+    // A sample without a break settles nothing: the file's own first break decides, or a long
+    // first line of LF breaks would be saved with CR LF.
+    if (!IsMarkedFormat(format) && !SampleSettlesLineBreak(sample))
+      chosen = FormatOfBreak(editor_->lines().lineBreak());
     strayByte_.reset();
   }
-  textFormat_ = format;
+  textFormat_ = chosen;
   if (IsMarkedFormat(format)) markedBreak_ = editor_->lines().dominantLineBreak();
   return true;
 }

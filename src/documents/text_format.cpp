@@ -177,6 +177,12 @@ TTextFormat DetectTextFormatFromSample(std::string_view sample) {
   return byBreaks(sample).value_or(TTextFormat::tfNormal);
 }
 
+bool SampleSettlesLineBreak(std::string_view sample) {
+  sample = sample.substr(0, kDetectSampleSize);
+  if (sample.ends_with('\r')) sample.remove_suffix(1);
+  return sample.find_first_of("\r\n") != std::string_view::npos;
+}
+
 TTextFormat DetectTextFormat(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return TTextFormat::tfNormal;

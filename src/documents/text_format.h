@@ -42,6 +42,11 @@ std::string_view LineBreakOf(TTextFormat format);
 // The format of a file from its first bytes (at most kDetectSampleSize are looked at).
 TTextFormat DetectTextFormatFromSample(std::string_view sample);
 
+// Whether an 8-bit file's sample settles its break style: it holds a line break other than a CR
+// as its last byte (which may be the first half of a CR LF). When it does not, the first break of
+// the whole file decides, as the line list records it while reading the file.
+bool SampleSettlesLineBreak(std::string_view sample);
+
 // Reads the first block of the file; a file that cannot be opened counts as tfNormal.
 TTextFormat DetectTextFormat(const std::filesystem::path& file);
 

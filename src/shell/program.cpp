@@ -7,6 +7,7 @@
 #include "config/editor_cfg.h"
 #include "config/env_options.h"
 #include "config/file_names.h"
+#include "config/language_choice.h"
 #include "config/safe_registry.h"
 #include "config/settings_steps.h"
 #include "config/shared_dialogs.h"
@@ -35,6 +36,11 @@ Program::Program(Prompter& prompter)
       editingMemory_(std::make_unique<EditingMemory>()) {
   services_.prompter = &prompter;
   RefreshDocumentSettings();
+  services_.highlighterHelpFile = [this](const HighlighterChoice& choice) {
+    const auto& entries = highlighters_->entries();
+    const auto i = static_cast<std::size_t>(choice.index);
+    return choice.index >= 0 && i < entries.size() ? entries[i].helpFile : std::string();
+  };
   services_.selectHighlighter = [this](const std::string& fileName) {
     THighLighter& entry = highlighters_->FindHighlighterByFileName(fileName);
     return HighlighterChoice{static_cast<int>(&entry - highlighters_->entries().data()), entry.defaultFilter};
@@ -170,6 +176,7 @@ void Program::saveSwitches(Registry& reg) {
   // Kept for the parts of the program that use them, so a run never loses them.
   reg.WriteBool("BtmWinVsbl", s.btmWinVsbl);
   reg.WriteBool("SaveFilePositions", s.saveFilePositions);
+  reg.WriteString("Language", LanguageInUse());
   reg.WriteBool("WordWrap", s.wordWrap);
   reg.WriteBool("PrjManagerRelPath", s.prjManagerRelPath);
   reg.CloseKey();
@@ -237,8 +244,8 @@ std::vector<DocumentHandle> Program::openProjectFile(const std::string& name) {
 
 void Program::printFile(const std::string& name) {
   if (!workspace_->OpenFile(name)) return;
-  services_.prompter->message("Quirvane", "Printing is not available in this version.", MsgIcon::Information,
-                              MsgButtons::Ok);
+  services_.prompter->message("Quirvane", TranslatedText(9001, "Printing is not available in this version."),
+                              MsgIcon::Information, MsgButtons::Ok);
 }
 
 int Program::documentWindowCount() const { return window_ ? window_->documentWindowCount() : 0; }

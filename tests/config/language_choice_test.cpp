@@ -15,7 +15,7 @@ class LanguageChoiceTest : public ::testing::Test {
   void SetUp() override {
     ProgramLanguage().clear();
     dir_ = test::FreshDir("choice");
-    test::WriteFileBytes(dir_ / "Deutsch.lng", "[LanguageDescriptor]\nName=Deutsch\n[messages]\n3012=Fehler\n");
+    test::WriteFileBytes(dir_ / "Deutsch.lng", "[LanguageDescriptor]\nName=Deutsch\n[messages]\n3012=Fehler\n1014=Warnung\n");
     test::WriteFileBytes(dir_ / "Francais.lng",
                          "[LanguageDescriptor]\nName=Français\n[messages]\n3012=Erreur\n1012=Confirmer\n");
   }
@@ -47,6 +47,7 @@ TEST_F(LanguageChoiceTest, FromEnglishTheNewTextsShowAtOnce) {
   EXPECT_TRUE(ApplyLanguageChoice(setting, choices, 0, 1, dir_, prompter));
   EXPECT_EQ(setting, "Deutsch.lng");
   EXPECT_EQ(prompter.asked().back().icon, MsgIcon::Warning);
+  EXPECT_EQ(prompter.asked().back().caption, "Warnung") << "the caption is in the new language too";
   EXPECT_EQ(TranslatedText(3012, "Error"), "Fehler");
 }
 
@@ -71,6 +72,7 @@ TEST_F(LanguageChoiceTest, SettingLivesInGlobalLanguage) {
   EXPECT_EQ(ReadLanguageSetting(reg), "");
   WriteLanguageSetting(reg, "Deutsch.lng");
   EXPECT_EQ(tree.readValue("Global", "Language"), SettingsValue::String("Deutsch.lng"));
+  EXPECT_EQ(LanguageInUse(), "Deutsch.lng") << "what SaveSettings writes back";
   EXPECT_EQ(ReadLanguageSetting(reg), "Deutsch.lng");
 }
 

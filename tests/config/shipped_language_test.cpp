@@ -9,14 +9,15 @@
 namespace qv {
 namespace {
 
-// Every message id the program looks up, as inclusive ranges.
+// Every message id the program looks up, as inclusive ranges (3014 is the deleted-file question;
+// 1014, 1015 and 9001 are texts of this program's own).
 constexpr std::pair<int, int> kMessageIds[] = {
-    {1000, 1000},   {1001, 1001},   {1011, 1013},   {1020, 1021},   {1100, 1103},
-    {1110, 1111},   {1300, 1318},   {2000, 2001},   {3000, 3013},   {3015, 3017},
+    {1000, 1000},   {1001, 1001},   {1011, 1015},   {1020, 1021},   {1100, 1103},
+    {1110, 1111},   {1300, 1318},   {2000, 2001},   {3000, 3017},
     {3020, 3021},   {4000, 4003},   {4010, 4012},   {4020, 4020},   {5001, 5007},
     {5100, 5102},   {6500, 6502},   {6510, 6512},   {7000, 7001},   {8000, 8003},
     {8010, 8015},   {8020, 8022},   {8100, 8103},   {8110, 8111},   {8125, 8126},
-    {8210, 8211},   {8300, 8302},   {9000, 9000},   {9010, 9010},   {9020, 9020},
+    {8210, 8211},   {8300, 8302},   {9000, 9001},   {9010, 9010},   {9020, 9020},
     {9050, 9055},   {9100, 9108},   {10010, 10012}, {10020, 10020}, {10030, 10033},
     {10040, 10041}, {10050, 10050}, {11000, 11001}, {12000, 12001}, {13000, 13006},
     {13020, 13026}, {13050, 13054}, {14000, 14009}, {14020, 14024}, {15000, 15010},
@@ -38,8 +39,8 @@ TEST(ShippedLanguageTest, GermanCoversEveryMessageId) {
       EXPECT_FALSE(text->empty()) << "message " << id;
     }
   }
-  EXPECT_EQ(count, 183);
-  EXPECT_EQ(table.messageCount(), 183u) << "Deutsch.lng holds a message no code asks for";
+  EXPECT_EQ(count, 187);
+  EXPECT_EQ(table.messageCount(), 187u) << "Deutsch.lng holds a message no code asks for";
 }
 
 TEST(ShippedLanguageTest, GermanKeepsPlaceholdersAndQuotes) {

@@ -41,6 +41,12 @@ TEST_F(DocumentTest, EveryFormatSavesBackByteForByte) {
       {"utf-16 le mark only", "\xFF\xFE", TTextFormat::tfUnicode, 1},
       {"utf-16 be mark only", "\xFE\xFF", TTextFormat::tfUnicodeBigEndian, 1},
       {"utf-8 mark only", "\xEF\xBB\xBF", TTextFormat::tfUTF8, 1},
+      // A first line longer than the detection sample: the file's own first break decides.
+      {"lf only after the first block", std::string(5000, 'x') + "\nb\n", TTextFormat::tfUnix, 3},
+      {"cr only after the first block", std::string(5000, 'x') + "\rb\r", TTextFormat::tfMac, 3},
+      {"crlf only after the first block", std::string(5000, 'x') + "\r\nb", TTextFormat::tfNormal, 2},
+      {"crlf split by the end of the first block", std::string(kDetectSampleSize - 1, 'x') + "\r\nb\r\n",
+       TTextFormat::tfNormal, 3},
   };
   for (const auto& c : cases) {
     const std::string file = write("round.txt", c.bytes);

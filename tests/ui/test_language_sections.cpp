@@ -20,10 +20,13 @@
 #include "platform/registry.h"
 #include "platform/scripted_prompter.h"
 #include "shell/ui/main_window.h"
+#include "menu_letters.h"
 #include "ui_test_env.h"
 
 namespace fs = std::filesystem;
 using qv::TfmMain;
+using qv::test::Accelerator;
+using qv::test::SharedAccelerators;
 
 namespace {
 
@@ -65,29 +68,6 @@ QAction* Entry(QMenu* menu, const QString& text) {
   for (QAction* a : menu->actions())
     if (a->text() == text) return a;
   return nullptr;
-}
-
-// The accelerator letter of a caption ("Ö&ffnen..." gives "f"), empty when it has none.
-QString Accelerator(const QString& caption) {
-  for (int i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] != '&') return caption.mid(i + 1, 1).toLower();
-    ++i;
-  }
-  return {};
-}
-
-// "menu: letter (first, second)" for every letter two items of one menu share.
-QStringList SharedAccelerators(const QString& where, const QList<QAction*>& actions) {
-  QStringList clashes;
-  QMap<QString, QString> seen;
-  for (const QAction* a : actions) {
-    const QString letter = Accelerator(a->text());
-    if (letter.isEmpty()) continue;
-    if (seen.contains(letter)) clashes << QString("%1: %2 (%3, %4)").arg(where, letter, seen[letter], a->text());
-    else seen[letter] = a->text();
-  }
-  return clashes;
 }
 
 QString CheckedEntry(QMenu* menu) {

@@ -1,12 +1,16 @@
 // Document management of the main window: opening, tabs, keys, recent files, the command line
 // and what is remembered at shut-down.
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QtTest>
@@ -17,8 +21,10 @@
 
 #include "config/editor_cfg.h"
 #include "config/env_options.h"
+#include "config/language_choice.h"
 #include "documents/ui/editor_window.h"
 #include "editor/ui/editor_view.h"
+#include "highlight/highlighter_table.h"
 #include "platform/registry.h"
 #include "platform/scripted_prompter.h"
 #include "shell/handover.h"
@@ -58,6 +64,17 @@ QStringList TabTexts(const TfmMain& w) {
   for (int i = 0; i < w.fileTabs()->count(); ++i) out << w.fileTabs()->tabText(i);
   return out;
 }
+
+// Takes the file URLs the program hands to the desktop instead of opening them.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
+  ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
 
 }  // namespace
 
@@ -367,6 +384,107 @@ class TestMainWindow : public QObject {
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
     menu->close();
+  }
+
+  void rightClickInTheTextOffersTheDocumentMenu() {
+    TfmMain& w = start();
+    QVERIFY(w.OpenFile(MakeFile(dir_, "a.txt", "abc")));
+    TfmEditor* a = w.ActiveEditor();
+    QVERIFY(w.OpenFile(MakeFile(dir_, "b.txt", "x")));
+    QWidget* text = a->view().viewport();
+    const auto rightClick = [&] {
+      QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), text->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(text, &e);
+    };
+    rightClick();
+    QCOMPARE(w.ActiveEditor(), a);  // the clicked document, not the one in front before
+    auto* menu = w.findChild<QMenu*>("pmEditor");
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList items;
+    for (const QAction* item : menu->actions()) items << (item->isSeparator() ? "-" : item->objectName());
+    QCOMPARE(items, QStringList({"acEditUndo", "acEditRedo", "-", "miEditorClose", "-", "acEditCut", "acEditCopy",
+                                 "acEditPaste", "acEditDelete", "-", "acEditCopyFilename", "acEditSelectAll"}));
+    // The rules are applied as the menu opens: nothing typed, nothing selected.
+    QVERIFY(!w.action("acEditUndo")->isEnabled());
+    QVERIFY(!w.action("acEditCopy")->isEnabled());
+    menu->close();
+
+    a->editor().selectAll();
+    a->editor().setSelText("typed");
+    rightClick();
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(w.action("acEditUndo")->isEnabled());
+    w.action("acEditUndo")->trigger();
+    QCOMPARE(a->editor().lines().text(), std::string("abc"));
+    a->document().SetModified(false);
+    menu->close();
+
+    rightClick();
+    QTRY_VERIFY(menu->isVisible());
+    QAction* close = w.findChild<QAction*>("miEditorClose");
+    QVERIFY(close->isEnabled());
+    QCOMPARE(close->shortcut(), QKeySequence("Ctrl+W"));
+    close->trigger();
+    QTRY_COMPARE(w.Documents().size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(w.ActiveEditor()->document().FileName()), QString::fromStdString((dir_ / "b.txt").string()));
+  }
+
+  void aHighlighterTakenFromTheFileNameBringsItsCurrentLineAndHelpFile() {
+    TfmMain& w = start();
+    qv::THighLighter& entry = w.highlighters().FindHighlighterByFileName("x.c");
+    entry.colorCurrentLine = true;
+    entry.overrideTxtFgColor = true;
+    entry.helpFile = MakeFile(dir_, "c-help.html", "<html></html>");
+    QVERIFY(w.OpenFile(MakeFile(dir_, "x.c", "int main;\n")));
+    TfmEditor* d = w.ActiveEditor();
+    QVERIFY(d->document().ColorCurrentLine());
+    QVERIFY(!d->editor().has(qv::EditorOption::eoSpecialLineDefaultFg));  // the colour overrides the text's
+    QVERIFY(w.OpenFile(MakeFile(dir_, "y.txt", "plain\n")));
+    QVERIFY(!w.ActiveEditor()->document().ColorCurrentLine());
+
+    UrlCatcher help;
+    w.action("acHelpOnKeyword")->trigger();
+    QVERIFY(help.urls.isEmpty());  // a plain text file has no help file
+    w.ActivateDocument(d, true);
+    QTest::keyClick(&d->view(), Qt::Key_F1);
+    QCOMPARE(help.urls, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(entry.helpFile))}));
+    w.action("acHelpOnKeyword")->trigger();
+    QCOMPARE(help.urls.size(), 2);
+    QCOMPARE(w.action("acHelpOnKeyword")->parent(), &w);
+    QVERIFY(w.menu("acHelp")->actions().contains(w.action("acHelpOnKeyword")));
+  }
+
+  void theHighlighterBoxShowsSixteenRowsAndScrolls() {
+    TfmMain& w = start();
+    auto* box = w.findChild<QComboBox*>("cbHighlighters");
+    QVERIFY(box);
+    QVERIFY2(box->count() > 16, qPrintable(QString::number(box->count())));
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    const int rows = list->viewport()->height() / list->sizeHintForRow(0);
+    QVERIFY2(rows >= 15 && rows <= 16, qPrintable(QString("%1 rows shown").arg(rows)));
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    box->hidePopup();
+  }
+
+  void shutDownWritesTheLanguageInUse() {
+    {
+      qv::Registry reg;
+      qv::WriteLanguageSetting(reg, "Missing.lng");
+    }
+    start();
+    {
+      qv::Registry reg;  // gone from the store while the program runs
+      QVERIFY(reg.OpenKey("\\Software\\Quirvane\\Quirvane\\Global", true));
+      reg.DeleteValue("Language");
+    }
+    window_->close();
+    window_.reset();
+    qv::Registry reg;
+    QCOMPARE(qv::ReadLanguageSetting(reg), std::string("Missing.lng"));
+    qv::WriteLanguageSetting(reg, "");
   }
 
   void restoringAMaximizedDocumentVisitsEveryDocumentOnce() {

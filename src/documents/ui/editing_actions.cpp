@@ -152,7 +152,8 @@ void RegisterEditingCommands(CommandHost& host) {
   };
   const FormatItem format[] = {
       {"acFormatIndentBlock", "&Indent Block", "Shift+Ctrl+I", ecBlockIndent, [=] { return unlocked() && sel(); }},
-      {"acFormatUnindentBlock", "&Unindent Block", "Shift+Ctrl+U", ecBlockUnindent, [=] { return unlocked() && sel(); }},
+      // U is To Upper Case's letter.
+      {"acFormatUnindentBlock", "Unin&dent Block", "Shift+Ctrl+U", ecBlockUnindent, [=] { return unlocked() && sel(); }},
       {"acFormatToLowerCase", "To &Lower Case", "Ctrl+F5", ecLowerCaseBlock, unlocked},
       {"acFormatToUpperCase", "To &Upper Case", "Alt+F5", ecUpperCaseBlock, unlocked},
       {"acFormatInvertCase", "I&nvert Case", "F5", ecToggleCaseBlock, unlocked},
@@ -211,6 +212,32 @@ void RegisterEditingCommands(CommandHost& host) {
   host.add(Menu::View, goTo);
   host.setMenuVisible(Menu::Edit, doc);
   host.setMenuVisible(Menu::Format, unlocked);
+  AddDocumentPopupMenu(host);
+}
+
+void AddDocumentPopupMenu(CommandHost& host) {
+  QMenu* popup = host.addPopupMenu("pmEditor");
+  const auto add = [&](const char* name) {
+    if (QAction* a = host.action(name)) popup->addAction(a);
+  };
+  add("acEditUndo");
+  add("acEditRedo");
+  popup->addSeparator();
+  // Close has its own item here: its letter C is Copy's in this menu.
+  if (QAction* close = host.action("acClose")) {
+    auto* item = popup->addAction("Clos&e");
+    item->setObjectName("miEditorClose");
+    item->setShortcut(close->shortcut());
+    item->setShortcutContext(Qt::WidgetShortcut);  // shown only; acClose owns the key
+    item->setEnabled(close->isEnabled());
+    QObject::connect(close, &QAction::changed, item, [close, item] { item->setEnabled(close->isEnabled()); });
+    QObject::connect(item, &QAction::triggered, close, &QAction::trigger);
+  }
+  popup->addSeparator();
+  for (const char* name : {"acEditCut", "acEditCopy", "acEditPaste", "acEditDelete"}) add(name);
+  popup->addSeparator();
+  add("acEditCopyFilename");
+  add("acEditSelectAll");
 }
 
 }  // namespace qv

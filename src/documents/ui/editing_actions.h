@@ -19,4 +19,8 @@ void InstallEditingCommands(Editor& editor, std::function<EditingContext()> cont
 // The Edit menu, the Format menu, the bookmark submenus and Go To Line of the View menu.
 void RegisterEditingCommands(CommandHost& host);
 
+// The document pop-up menu "pmEditor" (right click in the text) over the registered commands:
+// Undo, Redo, Close, Cut, Copy, Paste, Delete, Copy Filename, Select All.
+void AddDocumentPopupMenu(CommandHost& host);
+
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "documents/ui/editor_window.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,6 +59,7 @@ TfmEditor::TfmEditor(DocumentServices& services, QWidget* parent)
   view_ = new EditorView(document_->editor(), this);
   view_->setObjectName("Editor");
   view_->installEventFilter(this);
+  view_->viewport()->installEventFilter(this);  // a right click in the text arrives there
   view_->setGutterLineSelect([this](int line) { document_->SelectGutterLine(line); });
   layout_->addWidget(view_, 1);
 
@@ -284,6 +286,16 @@ bool TfmEditor::handleKey(QKeyEvent* e) {
 }
 
 bool TfmEditor::eventFilter(QObject* watched, QEvent* e) {
+  if ((watched == view_ || watched == view_->viewport()) && e->type() == QEvent::ContextMenu) {
+    const auto* ce = static_cast<QContextMenuEvent*>(e);
+    // From the keyboard the menu opens below the caret rather than at the mouse.
+    const QPoint at = ce->reason() == QContextMenuEvent::Mouse
+                          ? ce->globalPos()
+                          : view_->viewport()->mapToGlobal(view_->pointOf(document_->editor().caretXY()) +
+                                                           QPoint(0, view_->lineHeight()));
+    emit contextMenuRequested(at);
+    return true;
+  }
   if (watched == view_) {
     if (e->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(e))) return true;
     if (e->type() == QEvent::FocusIn) emit activated();

@@ -76,6 +76,8 @@ class TfmEditor : public QWidget {
   void filesDropped(QStringList files);
   // The right margin was dragged to a new column: every document takes it.
   void rightEdgeDragged(int column);
+  // A right click in the text, or the menu key: the document pop-up menu goes at globalPos.
+  void contextMenuRequested(QPoint globalPos);
 
  protected:
   void closeEvent(QCloseEvent* e) override;

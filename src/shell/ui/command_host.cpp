@@ -75,6 +75,14 @@ QMenu* CommandHost::addSubmenu(QMenu* parent, const char* name, const QString& c
   return sub;
 }
 
+QMenu* CommandHost::addPopupMenu(const char* name) {
+  auto* popup = new QMenu(&window_);
+  popup->setObjectName(QString::fromLatin1(name));
+  namedMenus_[QString::fromLatin1(name)] = popup;
+  connect(popup, &QMenu::aboutToShow, this, &CommandHost::refresh);
+  return popup;
+}
+
 QMenu* CommandHost::namedMenu(const QString& name) const {
   const auto it = namedMenus_.find(name);
   return it == namedMenus_.end() ? nullptr : it->second;

@@ -59,6 +59,8 @@ class CommandHost : public QObject {
   QMenu* menu(Menu which);
   // Submenus and the heads of menus are named too ("acFileRevert", "acSetHighlighter").
   QMenu* addSubmenu(QMenu* parent, const char* name, const QString& caption);
+  // A pop-up menu of the window ("pmEditor"), found by its name; its rules are applied as it opens.
+  QMenu* addPopupMenu(const char* name);
   QAction* action(const QString& name) const;
   QMenu* namedMenu(const QString& name) const;
   QToolBar* toolbar() const { return toolbar_; }

@@ -142,7 +142,7 @@ void RegisterMainWindowCommands(CommandHost& host, TfmMain& w) {
   c.enabled = c.visible = unlocked;
   c.run = [&p] { InsertFileIntoActive(p, false); };
   host.add(Menu::File, c);
-  c = Cmd("acAppendFile", "Appe&nd File...");
+  c = Cmd("acAppendFile", "Appen&d File...");  // N is New's letter
   c.enabled = c.visible = unlocked;
   c.run = [&p] { InsertFileIntoActive(p, true); };
   host.add(Menu::File, c);
@@ -213,7 +213,7 @@ void RegisterMainWindowCommands(CommandHost& host, TfmMain& w) {
   c.checked = [doc] { return doc() && doc()->document().OEMView(); };
   c.run = onDoc([](TfmEditor& d) { d.SetOEMView(!d.document().OEMView()); });
   host.add(Menu::View, c);
-  QMenu* charset = host.addSubmenu(view, "acCharset", "Cha&racter Set");
+  QMenu* charset = host.addSubmenu(view, "acCharset", "&Character Set");  // R is Search Results's letter
   host.setMenuRules(charset, {}, hasDoc);
   const std::pair<const char*, DisplayCharset> charsets[] = {{"acCharsetUTF8", DisplayCharset::Utf8},
                                                              {"acCharsetWindows1252", DisplayCharset::Windows1252}};
@@ -296,6 +296,11 @@ void RegisterMainWindowCommands(CommandHost& host, TfmMain& w) {
   c.run = [] {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ApplicationDirectory() + "help/Topics.htm")));
   };
+  host.add(Menu::Help, c);
+  // F1 in the text does the same: the document takes that key itself.
+  c = Cmd("acHelpOnKeyword", "Help On &Keyword");
+  c.enabled = hasDoc;
+  c.run = onDoc([](TfmEditor& d) { d.HelpOnKeyword(); });
   host.add(Menu::Help, c);
   host.menu(Menu::Help)->addSeparator();
   c = Cmd("acAbout", "&About...");

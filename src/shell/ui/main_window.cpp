@@ -248,6 +248,7 @@ TfmMain::TfmMain(QWidget* parent)
   // The language comes first: actions take their translated hints when they are made.
   Registry reg;
   const std::string language = ReadLanguageSetting(reg);
+  LanguageInUse() = language;
   const bool languageLoaded = !language.empty() && LoadLanguage(language);
   new BottomWindow(*this, *this, program_->switches().btmWinVsbl);
   commands_ = new CommandHost(*this, *program_, *this);
@@ -350,6 +351,9 @@ void TfmMain::createToolbar() {
   highlighterBox_->setToolTip(Tr(1317, "Select active highlighter"));
   highlighterBox_->setMinimumContentsLength(14);
   highlighterBox_->setFocusPolicy(Qt::NoFocus);
+  // At most 16 rows with a scroll bar: the style's own pop-up would list every highlighter.
+  highlighterBox_->setMaxVisibleItems(16);
+  highlighterBox_->setStyleSheet("QComboBox { combobox-popup: 0; }");
   toolbar_->addWidget(highlighterBox_);
   connect(highlighterBox_, &QComboBox::activated, this, [this](int i) {
     TfmEditor* d = ActiveEditor();
@@ -530,6 +534,8 @@ Document& TfmMain::makeDocumentWindow(DocumentHandle handle) {
   QMdiSubWindow* window = mdi_->addSubWindow(editor);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowIcon(TFileIconPool::NewFileIcon());
+  // The window menu's own keys (Ctrl+W, Ctrl+F4) would make acClose's key ambiguous.
+  for (QAction* a : window->systemMenu()->actions()) a->setShortcuts({});
   docs_[handle] = {editor, window};
 
   connect(editor, &TfmEditor::captionChanged, this, [this, editor] {
@@ -547,6 +553,10 @@ Document& TfmMain::makeDocumentWindow(DocumentHandle handle) {
     if (const auto h = handleOf(editor); h && editor != ActiveEditor()) workspace().documentActivated(*h);
   });
   connect(editor, &TfmEditor::closed, this, [this, editor] { documentClosed(editor); });
+  connect(editor, &TfmEditor::contextMenuRequested, this, [this, editor](QPoint at) {
+    ActivateDocument(editor, false);
+    if (QMenu* popup = menu("pmEditor")) popup->popup(at);
+  });
   // Dragging the right margin moves it in every document and is kept in the settings.
   connect(editor, &TfmEditor::rightEdgeDragged, this, [this](int column) {
     EditorCfg().RightEdge = column;
@@ -680,8 +690,13 @@ void TfmMain::syncHighlighter(TfmEditor* doc) {
   const int index = doc->document().Highlighter().index;
   auto& entries = highlighters().entries();
   if (index < 0 || index >= static_cast<int>(entries.size())) return;
-  Highlighter* h = entries[static_cast<std::size_t>(index)].highlighter;
-  if (doc->highlighter() != h) doc->SetHighlighter(h);
+  const THighLighter& entry = entries[static_cast<std::size_t>(index)];
+  if (doc->highlighter() != entry.highlighter) {
+    doc->SetHighlighter(entry.highlighter);
+    // A highlighter taken from the file's name brings its current-line colouring too.
+    doc->SetColorCurrentLine(entry.colorCurrentLine);
+    doc->SetOverrideTxtFgColor(entry.overrideTxtFgColor);
+  }
   if (doc == ActiveEditor())
     for (int i = 0; i < highlighterBox_->count(); ++i)
       if (highlighterBox_->itemData(i).toInt() == index) highlighterBox_->setCurrentIndex(i);
@@ -764,7 +779,8 @@ void TfmMain::handOverArrived(const std::vector<std::string>& arguments) {
 }
 
 void TfmMain::handOverRefused() {
-  program_->services().prompter->message("Quirvane", "A second start handed over more text than can be taken; it was ignored.",
+  program_->services().prompter->message("Quirvane",
+                                         TranslatedText(1015, "A second start handed over more text than can be taken; it was ignored."),
                               MsgIcon::Warning, MsgButtons::Ok);
 }
 
