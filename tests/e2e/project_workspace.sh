@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A project named on the command line opens its files with the right one active; edits, caret
+# and the project's state come back when the program starts again with the project; the file
+# panel's Files page opens a file on double-click.
+source "$(dirname "$0")/lib.sh"
+
+work="$E2E_TMP/work"
+mkdir -p "$work/sub"
+for i in $(seq 1 40); do echo "alpha line $i"; done >"$work/a.txt"
+printf 'int main() { return 0; }\n' >"$work/b.c"
+printf '[General]\r\nSignature=Quirvane project file\r\nFilesCount=3\r\nActiveFile=1\r\nMaximized=0\r\nRelativePath=0\r\nRoot=\r\n\r\n[File1]\r\nName=a.txt\r\nOpen=1\r\nCursorX=0\r\nCursorY=5\r\n\r\n[File2]\r\nName=b.c\r\nOpen=1\r\n\r\n[File3]\r\nName=sub\\c.txt\r\nOpen=0\r\n' >"$work/my.cpr"
+
+start_private_display
+cd "$work"
+
+# First run: a.txt is active with the caret on line 6; typing goes there.
+start_editor my.cpr
+win=$(wait_window "Quirvane - my.cpr")
+activate "$win"
+sleep 1
+screenshot "$E2E_TMP/opened.png"
+keep_shot "$E2E_TMP/opened.png" project_opened.png
+xdotool type --delay 30 "HELLO"
+xdotool key ctrl+s
+sleep 0.5
+[ "$(sed -n 6p "$work/a.txt")" = "HELLOalpha line 6" ] || fail "typing did not reach line 6 of a.txt: $(sed -n 6p "$work/a.txt")"
+xdotool key alt+x
+wait_exit || fail "the editor failed on exit"
+
+grep -q $'^ActiveFile=1\r$' my.cpr || fail "ActiveFile not written: $(cat my.cpr)"
+grep -q $'^Name=a.txt\r$' my.cpr || fail "a.txt not written relative: $(cat my.cpr)"
+grep -q $'^CursorX=5\r$' my.cpr || fail "caret column not recorded: $(cat my.cpr)"
+grep -q $'^Name=sub/c.txt\r$' my.cpr || fail "the missing entry was dropped: $(cat my.cpr)"
+
+# Second run: the caret is back after HELLO in a.txt, which is active again.
+start_editor my.cpr
+win=$(wait_window "Quirvane - my.cpr")
+activate "$win"
+sleep 1
+xdotool type --delay 30 "X"
+xdotool key ctrl+s
+sleep 0.5
+[ "$(sed -n 6p "$work/a.txt")" = "HELLOXalpha line 6" ] || fail "the caret was not restored: $(sed -n 6p "$work/a.txt")"
+
+# The file panel shows the Files page at the program's folder; a double-click on a file in its
+# list opens it and puts the keyboard into it.
+echo "panel file" >"$QUIRVANE_HOME/panel.txt"
+xdotool key alt+x
+wait_exit || fail "the editor failed on exit"
+grep -q $'^ActiveFile=1\r$' my.cpr || fail "ActiveFile lost on the second run: $(cat my.cpr)"
+start_editor
+win=$(wait_window "^Quirvane$")
+activate "$win"
+sleep 1.5
+screenshot "$E2E_TMP/files.png"
+keep_shot "$E2E_TMP/files.png" project_files_page.png
+# The first row of the file list, below the folder tree (window-relative, default window size).
+xdotool mousemove --window "$win" 30 353 click --repeat 2 --delay 80 1
+sleep 1
+xdotool type --delay 30 "Z"
+xdotool key ctrl+s
+sleep 0.5
+screenshot "$E2E_TMP/opened_from_panel.png"
+keep_shot "$E2E_TMP/opened_from_panel.png" project_opened_from_panel.png
+[ "$(head -c 11 "$QUIRVANE_HOME/panel.txt")" = "Zpanel file" ] || fail "double-click did not open panel.txt: $(cat "$QUIRVANE_HOME/panel.txt")"
+xdotool key alt+x
+wait_exit || fail "the editor failed on exit"
+echo "PASS"
