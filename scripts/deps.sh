@@ -5,7 +5,7 @@ qv_packages=(
   qt6-base-dev libpcre2-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
   xvfb xauth xdotool openbox imagemagick x11-apps fonts-liberation fonts-dejavu-core
-  poppler-utils python3-pyftpdlib xdg-utils
+  poppler-utils python3 python3-pyftpdlib xdg-utils
 )
 
 qv_install_missing() {
