@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "config/safe_registry.h"
+#include "config/translation.h"
 #include "platform/registry.h"
 #include "projects/ui/files_page.h"
 #include "projects/ui/list_pages.h"
@@ -119,7 +120,8 @@ void FilePanList::dropEvent(QDropEvent* e) {
 // ---------------------------------------------------------------------------------------------
 // The panel
 
-TfmFilePan::TfmFilePan(ProjectUi& ui) : QDockWidget("File Panel", &ui.mainWindow()), ui_(ui) {
+TfmFilePan::TfmFilePan(ProjectUi& ui)
+    : QDockWidget(QString::fromStdString(TranslatedText(13050, "File Panel")), &ui.mainWindow()), ui_(ui) {
   setObjectName("fmFilePan");
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
   setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -162,11 +164,18 @@ TfrmProjectFiles* TfmFilePan::projectPage() const { return project_; }
 
 void TfmFilePan::rebuildTabs() {
   while (tabs_->count() > 0) tabs_->removeTab(0);
-  const std::pair<int, const char*> pages[] = {
-      {kPageFiles, "Files"}, {kPageFavorites, "Favorites"}, {kPageHistory, "History"}, {kPageProject, "Project"}};
-  for (const auto& [page, caption] : pages) {
+  struct Tab {
+    int page;
+    int id;
+    const char* caption;
+  };
+  const Tab pages[] = {{kPageFiles, 13051, "Files"},
+                       {kPageFavorites, 13052, "Favorites"},
+                       {kPageHistory, 13053, "History"},
+                       {kPageProject, 13054, "Project"}};
+  for (const auto& [page, id, caption] : pages) {
     if (page == kPageProject && !manager_) continue;
-    const int index = tabs_->addTab(caption);
+    const int index = tabs_->addTab(QString::fromStdString(TranslatedText(id, caption)));
     tabs_->setTabData(index, page);
     if (page == current_) tabs_->setCurrentIndex(index);
   }
