@@ -137,6 +137,11 @@ void Document::SetFileName(const std::string& name) {
   namingNew_ = false;
 }
 
+void Document::SetStatusMsg(std::string message) {
+  statusMsg_ = std::move(message);
+  changed();
+}
+
 void Document::SetUntitledName(int counter) { SetFileName("Edit" + std::to_string(counter)); }
 
 void Document::SetModified(bool value) {
@@ -225,7 +230,7 @@ std::string Document::StatusText(StatusPanel panel) const {
       if (fileSize_ == 0 || fileMissing_) return {};
       return MessageText(kMsgFileSize) + " " + std::to_string(fileSize_);
     case spStatusMsg:
-      return SelectionStatus();
+      return statusMsg_.empty() ? SelectionStatus() : statusMsg_;
     case kStatusPanelCount:
       break;
   }

@@ -76,6 +76,8 @@ struct DocumentServices {
   std::function<void(Document&)> fileLoaded;  // tells the compare results window
   std::function<void(Document&)> activate;
   std::function<void(Document&)> close;       // closes the document's window
+  // A program command that the editing commands leave to others (the find commands).
+  std::function<void(Document&, EditorCommand, CommandData&)> programCommand;
   // The macro recorder: every command that is not cancelled.
   std::function<void(EditorCommand, char, const CommandData&)> recordCommand;
   // The help file of the document's highlighter (empty for none).
@@ -154,6 +156,8 @@ class Document {
   void BlinkRecording();
   // Panel 7 when text is selected: "%d chars%s selected." with ", %d lines" for several lines.
   std::string SelectionStatus() const;
+  // A message for panel 7 (a search result); the next caret or selection change replaces it.
+  void SetStatusMsg(std::string message);
 
   // Re-reads the read-only bit of the file; true when it changed.
   bool RefreshReadOnly();
@@ -267,6 +271,7 @@ class Document {
   bool emphasizeWord_ = false;
   std::string emphasizedWord_;
   int lastCaretLine_ = -1;
+  std::string statusMsg_;  // shown in panel 7 until the caret or selection changes
   bool typedLineBreak_ = false;  // the caret move comes from Enter: the left line is kept
 };
 

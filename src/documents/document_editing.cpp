@@ -28,6 +28,7 @@ std::string UpperCase(std::string s) {
 
 void Document::onStatusChange(unsigned bits) {
   Editor& e = *editor_;
+  statusMsg_.clear();
   const int caretLine = e.caretXY().Line;
   const bool lineChanged = lastCaretLine_ != -1 && caretLine != lastCaretLine_;
   // The line the caret left loses its trailing blanks, unless Enter made the move (the

@@ -26,9 +26,10 @@ text_origin() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   ox=$((X + relx)) oy=$((Y + rely))
 }
-# The darkest grey level (0-255) in the cells of a text line of a screenshot.
+# The darkest grey level (0-255) in the cells of a text line of a screenshot, from its second
+# cell on: the caret, blinking in the first cell of the first line, is not text.
 darkest_in_line() {
-  convert "$1" -crop "$((30 * cw))x${lh}+${ox}+$((oy + ($2 - 1) * lh))" +repage -colorspace Gray \
+  convert "$1" -crop "$((29 * cw))x${lh}+$((ox + cw))+$((oy + ($2 - 1) * lh))" +repage -colorspace Gray \
     -format '%[fx:round(255*minima)]' info:
 }
 # Pixels of exactly colour $3 in the cells of text line $2.

@@ -45,6 +45,7 @@
 #include "highlight/highlighter_table.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
+#include "shell/ui/bottom_window.h"
 #include "shell/ui/file_tab_row.h"
 #include "shell/ui/main_commands.h"
 #include "shell/ui/window_activation.h"
@@ -165,6 +166,7 @@ class TfmMain::WindowSide final : public ProgramWindow {
   void switchesLoaded() override {
     if (w_.StayOnTop()) w_.SetStayOnTop(true);
     w_.layoutTabs();
+    if (BottomWindow* b = BottomWindow::Of(w_)) b->SetShown(w_.program_->switches().btmWinVsbl);
   }
   void focusDocument(DocumentHandle handle) override {
     if (TfmEditor* d = w_.document(handle)) d->view().setFocus();
@@ -247,6 +249,7 @@ TfmMain::TfmMain(QWidget* parent)
   Registry reg;
   const std::string language = ReadLanguageSetting(reg);
   const bool languageLoaded = !language.empty() && LoadLanguage(language);
+  new BottomWindow(*this, *this, program_->switches().btmWinVsbl);
   commands_ = new CommandHost(*this, *program_, *this);
   RegisterMainWindowCommands(*commands_, *this);
   RegisterSubsystemCommands(*commands_);
@@ -318,9 +321,11 @@ void TfmMain::createToolbar() {
       {"acClose", "window-close"},   {"acEditCut", "edit-cut"},     {"acEditCopy", "edit-copy"},
       {"acEditPaste", "edit-paste"}, {"acEditUndo", "edit-undo"},   {"acEditRedo", "edit-redo"},
       {"acExit", "application-exit"}, {"acHelpTopics", "help-contents"}, {"acAbout", "help-about"},
-      {"acSaveAs", "document-save-as"}, {"acEditSelectAll", "edit-select-all"}, {"acEditDelete", "edit-delete"}};
+      {"acSaveAs", "document-save-as"}, {"acEditSelectAll", "edit-select-all"}, {"acEditDelete", "edit-delete"},
+      {"acEditFnd", "edit-find"}, {"acEditRepl", "edit-find-replace"}, {"acEditFndNex", "go-down-search"}};
   for (const auto& [name, icon] : icons)
-    if (QIcon themed = QIcon::fromTheme(icon); !themed.isNull()) action(name)->setIcon(themed);
+    if (QIcon themed = QIcon::fromTheme(icon); !themed.isNull())
+      if (QAction* a = action(name)) a->setIcon(themed);
   toolbar_ = addToolBar("Main Toolbar");
   toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   toolbar_->setIconSize(QSize(16, 16));
@@ -330,6 +335,9 @@ void TfmMain::createToolbar() {
   toolbar_->addSeparator();
   for (const char* name : {"acEditCut", "acEditCopy", "acEditPaste", "acEditUndo", "acEditRedo"})
     toolbar_->addAction(action(name));
+  toolbar_->addSeparator();
+  for (const char* name : {"acEditFnd", "acEditFndNex", "acEditRepl"})
+    if (QAction* a = action(name)) toolbar_->addAction(a);
   toolbar_->addSeparator();
   toolbar_->addAction(action("acWordwrap"));
   toolbar_->addAction(action("acStayOnTop"));
@@ -510,7 +518,11 @@ TfmEditor* TfmMain::MaximizedDocument() const {
 
 Document& TfmMain::makeDocumentWindow(DocumentHandle handle) {
   auto* editor = new TfmEditor(program_->services());
-  InstallEditingCommands(editor->editor(), [this, editor] { return program_->EditingContextOf(editor->document()); });
+  InstallEditingCommands(
+      editor->editor(), [this, editor] { return program_->EditingContextOf(editor->document()); },
+      [this, editor](EditorCommand c, CommandData& d) {
+        if (program_->services().programCommand) program_->services().programCommand(editor->document(), c, d);
+      });
   editor->ApplyEditorConfig(EditorCfg());
   QMdiSubWindow* window = mdi_->addSubWindow(editor);
   window->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,12 +2,14 @@
 #include "compare/ui/compare_commands.h"
 #include "documents/ui/editing_actions.h"
 #include "projects/ui/project_commands.h"
+#include "search/ui/search_commands.h"
 #include "shell/ui/command_host.h"
 
 namespace qv {
 
 void RegisterSubsystemCommands(CommandHost& host) {
   RegisterEditingCommands(host);
+  RegisterSearchCommands(host);
   RegisterCompareCommands(host);
   RegisterProjectCommands(host);
 }

@@ -1,0 +1,66 @@
+// The search results page of the bottom window: a model/view list of hits, each row drawn as
+// "file (line): " in grey and the line with its hit in bold; Enter or a double-click opens the
+// file at the hit.
+#pragma once
+#include <QAbstractListModel>
+
+#include <functional>
+
+#include "search/search_results.h"
+#include "shell/ui/bottom_window_page.h"
+
+class QListView;
+
+namespace qv {
+
+class TfmEditor;
+
+class SearchResultsModel final : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  explicit SearchResultsModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  void Add(TFindTextResult hit);
+  // Rows added since the last call become visible to the view (a batch per line of hits).
+  void Flush();
+  void Clear();
+  const SearchResults& results() const { return results_; }
+
+ private:
+  SearchResults results_;
+  int shown_ = 0;  // rows the view knows of
+};
+
+class TfmBtmWinSearchResults final : public TfmBtmWinPage {
+  Q_OBJECT
+ public:
+  TfmBtmWinSearchResults(BottomWindow& owner, QWidget* parent = nullptr);
+
+  void AddResult(TFindTextResult hit);
+  // Rows added so far are shown (after each line of hits of a find-all).
+  void Refresh();
+  // When the list is not empty: selects the first row and jumps to it.
+  void SelectFirstResult();
+
+  void JumpToLine() override;
+  void CopySelectedLine() override;
+  void CopyContents() override;
+  void ClearPage() override;
+  bool CanJumpToLine() const override;
+  bool CanCopySelectedLine() const override;
+  bool CanCopyContents() const override;
+  bool CanClear() const override;
+  QString PageCaption() const override;
+
+  QListView* list() const { return list_; }
+  const SearchResults& results() const { return model_->results(); }
+  int selectedRow() const;
+
+ private:
+  SearchResultsModel* model_ = nullptr;
+  QListView* list_ = nullptr;
+};
+
+}  // namespace qv
