@@ -54,8 +54,26 @@ activate "$win"
 sleep 1.5
 screenshot "$E2E_TMP/files.png"
 keep_shot "$E2E_TMP/files.png" project_files_page.png
-# The first row of the file list, below the folder tree (window-relative, default window size).
-xdotool mousemove --window "$win" 30 353 click --repeat 2 --delay 80 1
+# The rows of the panel's lists are found by their selection colour, so the layout of the
+# window around the panel does not matter: click the tree's selected folder, Tab into the file
+# list and select its first row with Space, then double-click that row.
+click_selected_row_in_panel() {  # $1 screenshot, $2 the row must lie below this y, $3 clicks
+  local at top=$((Y + 40))
+  [ "$2" -lt "$top" ] || top=$(($2 + 10))
+  at=$(convert "$1" -crop "200x$((Y + HEIGHT - top))+$((X + 5))+$top" +repage -fill black +opaque '#308CC6' \
+         -fill white -opaque '#308CC6' -format '%@' info:)
+  [[ "$at" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  local y=$((top + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+  xdotool mousemove "$((X + 30))" "$y" click --repeat "$3" --delay 80 1
+  echo "$y"
+}
+eval "$(xdotool getwindowgeometry --shell "$win")"
+tree_row=$(click_selected_row_in_panel "$E2E_TMP/files.png" 0 1) || fail "no selected folder in the tree"
+xdotool key Tab space
+sleep 0.5
+screenshot "$E2E_TMP/list_selected.png"
+# The blue row below the tree's is the file list's.
+click_selected_row_in_panel "$E2E_TMP/list_selected.png" "$tree_row" 2 >/dev/null || fail "no selected row in the file list"
 sleep 1
 xdotool type --delay 30 "Z"
 xdotool key ctrl+s

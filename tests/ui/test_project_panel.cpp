@@ -17,6 +17,7 @@
 #include "projects/ui/file_panel.h"
 #include "projects/ui/list_pages.h"
 #include "projects/ui/project_page.h"
+#include "projects/project_manager.h"
 #include "projects/ui/project_ui.h"
 #include "shell/ui/main_window.h"
 #include "ui_test_env.h"

@@ -8,6 +8,7 @@
 #include "editor/ui/editor_view.h"
 #include "projects/ui/file_list_dialog.h"
 #include "projects/ui/file_panel.h"
+#include "projects/project_manager.h"
 #include "projects/ui/project_ui.h"
 #include "shell/program.h"
 #include "shell/ui/command_host.h"

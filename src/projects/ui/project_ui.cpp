@@ -1,3 +1,4 @@
+#include "projects/project_manager.h"
 #include "projects/ui/project_ui.h"
 
 #include <QApplication>

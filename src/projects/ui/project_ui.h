@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "projects/project_manager.h"
+#include "projects/project_host.h"
 
 class QMdiSubWindow;
 
@@ -18,6 +18,7 @@ class CommandHost;
 class TfmEditor;
 class TfmFilePan;
 class TfmMain;
+class TProjectManager;
 
 class ProjectUi final : public QObject, public ProjectHost {
   Q_OBJECT
