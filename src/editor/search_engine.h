@@ -58,6 +58,10 @@ class SearchEngine {
   // group references here.
   virtual void appendReplacement(std::string_view replaceWith, std::string& out) const = 0;
 
+  // False when no hit can lie anywhere within these bytes (a quick test on many lines at once
+  // before each is searched); true when one might.
+  virtual bool mayContainHit(std::string_view /*bytes*/) const { return true; }
+
   // Why the last search stopped early (a regular expression exceeding its backtracking limit).
   const std::optional<std::string>& matchError() const { return matchError_; }
 

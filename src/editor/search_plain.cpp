@@ -172,6 +172,14 @@ void PlainSearch::findEach(std::string_view text, std::size_t from, std::size_t 
   }
 }
 
+bool PlainSearch::mayContainHit(std::string_view bytes) const {
+  if (needle_.empty() || bytes.size() < needle_.size()) return false;
+  // The needle anywhere in the bytes, whole word or not: a hit in a part of them is one of these.
+  PlainSearch any = *this;
+  any.wholeWord_ = false;
+  return any.findForward(bytes, 0, bytes.size()).has_value();
+}
+
 void PlainSearch::appendReplacement(std::string_view replaceWith, std::string& out) const {
   out.append(replaceWith);
 }

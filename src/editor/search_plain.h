@@ -16,6 +16,8 @@ class PlainSearch final : public SearchEngine {
   void findEach(std::string_view text, std::size_t from, std::size_t to,
                 const HitCallback& onHit) override;
   void appendReplacement(std::string_view replaceWith, std::string& out) const override;
+  // True when the needle occurs in the bytes, whole word or not.
+  bool mayContainHit(std::string_view bytes) const override;
 
  private:
   bool matchesAt(const char* p) const;

@@ -73,21 +73,27 @@ std::optional<TextHit> FindOne(const TextBuffer& text, SearchEngine& engine, con
   if (scope.to < scope.from) return std::nullopt;
   const int step = backwards ? -1 : 1;
   const int last = backwards ? scope.from.line : scope.to.line;
-  for (int line = backwards ? scope.to.line : scope.from.line;; line += step) {
-    std::string_view s = text.line(line);
-    std::size_t a, b;
-    if (LimitsOn(scope, line, s, a, b)) {
-      auto hit = engine.find(s, a, b, backwards);
-      if (!hit && engine.matchError()) {
-        error = engine.matchError();
-        return std::nullopt;
+  for (int line = backwards ? scope.to.line : scope.from.line;;) {
+    const LineRun run = NextRunWithPossibleHit(text, engine, line, last, step);
+    if (run.first == last + step) return std::nullopt;
+    for (line = run.first;; line += step) {
+      std::string_view s = text.line(line);
+      std::size_t a, b;
+      if (LimitsOn(scope, line, s, a, b)) {
+        auto hit = engine.find(s, a, b, backwards);
+        if (!hit && engine.matchError()) {
+          error = engine.matchError();
+          return std::nullopt;
+        }
+        if (hit) {
+          return TextHit{{line, static_cast<int>(hit->position)},
+                         {line, static_cast<int>(hit->position + hit->length)}};
+        }
       }
-      if (hit) {
-        return TextHit{{line, static_cast<int>(hit->position)},
-                       {line, static_cast<int>(hit->position + hit->length)}};
-      }
+      if (line == run.last) break;
     }
-    if (line == last) return std::nullopt;
+    if (run.last == last) return std::nullopt;
+    line = run.last + step;
   }
 }
 
@@ -173,6 +179,31 @@ void SelectHit(Editor& editor, const TextHit& hit, bool backwards) {
 }
 
 }  // namespace
+
+LineRun NextRunWithPossibleHit(const TextBuffer& text, const SearchEngine& engine, int line, int last, int step) {
+  constexpr std::ptrdiff_t kRunBytes = 64 * 1024;
+  const auto past = [&](int l) { return step > 0 ? l > last : l < last; };
+  while (!past(line)) {
+    const std::string_view first = text.line(line);
+    const char* lo = first.data();
+    const char* hi = lo + first.size();
+    int end = line;
+    while (end != last && hi - lo < kRunBytes) {
+      const std::string_view next = text.line(end + step);
+      if (step > 0) {
+        if (next.data() != hi) break;
+        hi += next.size();
+      } else {
+        if (next.data() + next.size() != lo) break;
+        lo = next.data();
+      }
+      end += step;
+    }
+    if (engine.mayContainHit(std::string_view(lo, static_cast<std::size_t>(hi - lo)))) return {line, end};
+    line = end + step;
+  }
+  return {last + step, last + step};
+}
 
 SearchReplaceResult SearchReplace(Editor& editor, SearchEngine& engine, std::string_view search,
                                   std::string_view replaceWith, const SearchReplaceOptions& o,

@@ -34,6 +34,16 @@ struct SearchReplaceResult {
   std::optional<std::string> error;  // a pattern that cannot be used, or a search that failed
 };
 
+// Lines [first, last] in the direction step (+1 or -1), the first of which may hold a hit;
+// first is the line past `last` when no line from `line` to `last` may. Lines that lie back to
+// back in memory are tested together (SearchEngine::mayContainHit), so a search over many lines
+// without a hit costs about one memchr of their bytes.
+struct LineRun {
+  int first;
+  int last;
+};
+LineRun NextRunWithPossibleHit(const TextBuffer& text, const SearchEngine& engine, int line, int last, int step);
+
 // Searches from the caret toward the end (or, backwards, the start) of the text, or only inside
 // the selection with selectedOnly; never wraps around. Each line is searched on its own.
 // A find selects the hit with the caret at its end (forward) or start (backwards).

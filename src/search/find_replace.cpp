@@ -232,26 +232,34 @@ bool FindReplace::FindAll(bool& ok) {
     engine->setPattern(findText, {currentOptions.CaseSensitive, currentOptions.WholeWords});
     const TextBuffer& text = e.lines();
     const std::string& name = d->FileName();
-    for (int i = 0, n = text.lineCount(); i < n && !stopped; ++i) {
-      const std::string_view line = text.line(i);
-      bool hits = false;
-      engine->findEach(line, 0, line.size(), [&](const SearchHit& h) {
-        host_.AddResult({name, static_cast<std::int32_t>(h.position + 1), i, std::string(line),
-                         static_cast<std::int32_t>(h.length)});
-        hits = true;
-        return true;
-      });
-      if (engine->matchError()) {
-        host_.ProgressDone();
-        ShowError(host_.prompter(), *engine->matchError());
-        ok = false;
-        return any;
+    const int n = text.lineCount();
+    for (int i = 0; i < n && !stopped;) {
+      // Runs of lines without a possible hit are passed over at memory speed.
+      const LineRun run = NextRunWithPossibleHit(text, *engine, i, n - 1, 1);
+      doneLines += static_cast<std::size_t>(std::min(run.first, n) - i);
+      if (run.first >= n) break;
+      for (i = run.first; i <= run.last; ++i) {
+        const std::string_view line = text.line(i);
+        bool hits = false;
+        engine->findEach(line, 0, line.size(), [&](const SearchHit& h) {
+          host_.AddResult({name, static_cast<std::int32_t>(h.position + 1), i, std::string(line),
+                           static_cast<std::int32_t>(h.length)});
+          hits = true;
+          return true;
+        });
+        if (engine->matchError()) {
+          host_.ProgressDone();
+          ShowError(host_.prompter(), *engine->matchError());
+          ok = false;
+          return any;
+        }
+        if (hits) {
+          any = true;
+          host_.ResultsLineDone();
+        }
+        ++doneLines;
       }
-      if (hits) {
-        any = true;
-        host_.ResultsLineDone();
-      }
-      if ((++doneLines & 0x3FFF) == 0 && !host_.Progress(double(doneLines) / double(totalLines))) stopped = true;
+      if (!host_.Progress(double(doneLines) / double(totalLines))) stopped = true;
     }
     if (stopped) break;
   }

@@ -220,6 +220,9 @@ bool SearchSubsystem::Progress(double done) {
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
   }
+  // The window answers (and Cancel is seen) every 50 ms or so.
+  if (sinceEvents_.isValid() && sinceEvents_.elapsed() < 50) return !progress_->wasCanceled();
+  sinceEvents_.restart();
   progress_->setValue(static_cast<int>(done * 1000));
   QApplication::processEvents();
   return !progress_->wasCanceled();
@@ -228,6 +231,7 @@ bool SearchSubsystem::Progress(double done) {
 void SearchSubsystem::ProgressDone() {
   delete progress_;
   progress_ = nullptr;
+  sinceEvents_.invalidate();
 }
 
 Prompter& SearchSubsystem::prompter() { return host_.program().prompter(); }

@@ -1,6 +1,7 @@
 // The search subsystem on the main window: the find dialog and its core, the search results
 // page, the incremental-search bars, and the Search menu's commands.
 #pragma once
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <memory>
@@ -73,6 +74,7 @@ class SearchSubsystem final : public QObject, public FindHost {
   std::unique_ptr<FindReplace> finder_;
   TfmFind* dialog_ = nullptr;
   QProgressDialog* progress_ = nullptr;
+  QElapsedTimer sinceEvents_;
 };
 
 void RegisterSearchCommands(CommandHost& host);

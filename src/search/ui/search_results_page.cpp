@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "config/editor_cfg.h"
@@ -139,12 +140,27 @@ int TfmBtmWinSearchResults::selectedRow() const {
 
 void TfmBtmWinSearchResults::AddResult(TFindTextResult hit) {
   model_->Add(std::move(hit));
+  // Rows added by anyone show once the current work returns to the event loop.
+  if (!flushPending_) {
+    flushPending_ = true;
+    QTimer::singleShot(0, this, [this] { Flush(); });
+  }
 }
 
-void TfmBtmWinSearchResults::Refresh() { model_->Flush(); }
+// The list takes new rows at most every 100 ms during a long run, so 100,000 hits do not
+// cost 100,000 view updates.
+void TfmBtmWinSearchResults::Refresh() {
+  if (!sinceFlush_.isValid() || sinceFlush_.elapsed() >= 100) Flush();
+}
+
+void TfmBtmWinSearchResults::Flush() {
+  flushPending_ = false;
+  model_->Flush();
+  sinceFlush_.restart();
+}
 
 void TfmBtmWinSearchResults::SelectFirstResult() {
-  Refresh();
+  Flush();
   if (model_->rowCount() == 0) return;
   list_->setCurrentIndex(model_->index(0));
   JumpToLine();

@@ -3,6 +3,7 @@
 // file at the hit.
 #pragma once
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 
 #include <functional>
 
@@ -39,8 +40,10 @@ class TfmBtmWinSearchResults final : public TfmBtmWinPage {
   TfmBtmWinSearchResults(BottomWindow& owner, QWidget* parent = nullptr);
 
   void AddResult(TFindTextResult hit);
-  // Rows added so far are shown (after each line of hits of a find-all).
+  // Rows added so far are shown (after each line of hits of a find-all; at most every 100 ms).
   void Refresh();
+  // Rows added so far are shown now.
+  void Flush();
   // When the list is not empty: selects the first row and jumps to it.
   void SelectFirstResult();
 
@@ -61,6 +64,8 @@ class TfmBtmWinSearchResults final : public TfmBtmWinPage {
  private:
   SearchResultsModel* model_ = nullptr;
   QListView* list_ = nullptr;
+  QElapsedTimer sinceFlush_;
+  bool flushPending_ = false;
 };
 
 }  // namespace qv

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Searching as a user does it, with real key presses: Ctrl+F, typing, Enter, F3 and Shift+F3
+# in one document; Replace All over two open documents; incremental search in a large file;
+# and All files into the search results page, whose row a double-click opens. Every result is
+# checked in the bytes the editor saves.
+source "$(dirname "$0")/lib.sh"
+start_private_display
+
+save_and_check() {  # file, expected printf format, what
+  xdotool key ctrl+s
+  wait_file_bytes "$1" "$2" || fail "$3: $(od -c "$1" | head -5)"
+}
+
+# 1. Find, Find Next, Find Previous. Each found "two" is replaced by typing over it.
+f="$E2E_TMP/a.txt"
+printf 'one two\ntwo three two\nend\n' >"$f"
+start_editor "$f"
+win=$(wait_window 'a\.txt')
+activate "$win"
+xdotool key ctrl+f
+dlg=$(wait_window '^Find Text$')
+xdotool type --delay 30 'two'
+xdotool key Return            # finds "two" on line 1
+sleep 0.3
+screenshot "$E2E_TMP/find.png"
+keep_shot "$E2E_TMP/find.png" search_find.png
+xdotool key Escape
+sleep 0.3
+activate "$win"
+xdotool type 'X'              # over the hit: line 1 "one X"
+xdotool key F3 F3             # line 2 column 1, then column 13
+xdotool key shift+F3          # back to line 2 column 1
+xdotool type 'Y'
+save_and_check "$f" 'one X\nY three two\nend\n' "Enter, F3 and Shift+F3 did not find the expected hits"
+
+# 2. Replace All with All files over this and a second document, one total reported.
+g="$E2E_TMP/b.txt"
+printf 'two cats\nno\ntwo\n' >"$g"
+xdotool key ctrl+o
+open_dlg=$(wait_window 'Open')
+xdotool type --delay 20 "$g"
+xdotool key Return
+win_b=$(wait_window 'b\.txt')
+activate "$win_b"
+xdotool key ctrl+r
+dlg=$(wait_window '^Replace Text$')
+xdotool type --delay 30 'two'
+xdotool key Tab
+xdotool type --delay 30 'three'
+xdotool key alt+l alt+a       # A&ll files, Replace &All
+box=$(wait_window '^Replace Text$|Quirvane' >/dev/null; sleep 0.5; echo)
+screenshot "$E2E_TMP/replace_all.png"
+keep_shot "$E2E_TMP/replace_all.png" search_replace_all.png
+xdotool key Return            # the count message
+sleep 0.3
+xdotool key Escape            # the dialog
+sleep 0.3
+activate "$win_b"
+save_and_check "$g" 'three cats\nno\nthree\n' "Replace All did not change b.txt"
+xdotool key ctrl+Tab
+sleep 0.3
+save_and_check "$f" 'one X\nY three three\nend\n' "Replace All did not change a.txt"
+xdotool key alt+F4
+wait_exit || fail "the editor exited with an error after Replace All"
+
+# 3. Incremental search in a 20 MB file: Ctrl+K, typing (case-insensitive), the hit near the end
+# selected; Escape closes the bar and typing replaces the hit.
+big="$E2E_TMP/big.txt"
+python3 - "$big" <<'PY'
+import sys
+with open(sys.argv[1], "w") as f:
+    for i in range(400000):
+        f.write("line %d of some ordinary text to search through\n" % i)
+        if i == 399990:
+            f.write("Far_Down_Marker here\n")
+PY
+start_editor "$big"
+win=$(wait_window 'big\.txt')
+activate "$win"
+xdotool key ctrl+k
+sleep 0.5
+start_ns=$(date +%s%N)
+xdotool type --delay 40 'far_down_marker'
+sleep 0.5
+screenshot "$E2E_TMP/inc.png"
+keep_shot "$E2E_TMP/inc.png" search_incremental.png
+xdotool key Escape            # closes the bar, the hit stays selected
+sleep 0.3
+xdotool type 'Z'
+xdotool key ctrl+s
+for _ in $(seq 100); do grep -q '^Z here$' "$big" && break; sleep 0.1; done
+grep -q '^Z here$' "$big" || fail "incremental search did not select the marker near the end"
+[ "$(grep -c 'Far_Down_Marker' "$big")" -eq 0 ] || fail "the marker is still there"
+[ "$(wc -l <"$big")" -eq 400001 ] || fail "the large file lost lines"
+echo "incremental search: typed 15 characters and saved in $(( ($(date +%s%N) - start_ns) / 1000000 )) ms"
+xdotool key alt+F4
+wait_exit || fail "the editor exited with an error after the incremental search"
+
+# 4. All files in find mode fills the search results page; a double-click on its third row
+# opens that hit, and typing replaces it.
+c="$E2E_TMP/c.txt" d="$E2E_TMP/d.txt"
+printf 'needle one\nx\nneedle two\n' >"$c"
+printf 'none\nneedle three\n' >"$d"
+start_editor "$c" "$d"
+win=$(wait_window 'd\.txt')
+activate "$win"
+xdotool key ctrl+f
+wait_window '^Find Text$' >/dev/null
+xdotool type --delay 30 'needle'
+xdotool key alt+l
+sleep 0.3
+xdotool key Return
+sleep 0.8                     # the dialog stays open, clear of the bottom window
+screenshot "$E2E_TMP/results.png"
+keep_shot "$E2E_TMP/results.png" search_results.png
+# The rows of the list: runs of pixel rows with text (the grey "file (line): " prefixes) in the
+# left part of the bottom window, above its tab strip. The window's client area comes from the window manager.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+top=$((Y + HEIGHT - 260))
+rows=$(convert "$E2E_TMP/results.png" -crop "180x200+$((X + 20))+$top" +repage -colorspace Gray \
+  -threshold 70% -scale '1x200!' -depth 8 txt:- | awk -F'[,:( ]+' 'NR > 1 { print $2, $4 }' |
+  awk -v top="$top" '$2 < 250 && !inrow { start = $1; inrow = 1 } $2 >= 250 && inrow { print top + int((start + $1) / 2); inrow = 0 }')
+row3=$(echo "$rows" | sed -n 3p)
+[ -n "$row3" ] || fail "no third row in the search results: rows at $(echo $rows)"
+xdotool mousemove $((X + 120)) "$row3" click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool type 'Q'
+xdotool key ctrl+s
+wait_file_bytes "$d" 'none\nQ three\n' || fail "the double-click did not open the third hit: $(cat "$d")"
+screenshot "$E2E_TMP/jumped.png"
+keep_shot "$E2E_TMP/jumped.png" search_results_jump.png
+xdotool key alt+F4
+sleep 0.5
+wait_exit || fail "the editor exited with an error after the results page"
+echo "search: find, find again, replace all over two files, incremental search and the results page work"
