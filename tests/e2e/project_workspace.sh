@@ -67,6 +67,14 @@ click_selected_row_in_panel() {  # $1 screenshot, $2 the row must lie below this
   xdotool mousemove "$((X + 30))" "$y" click --repeat "$3" --delay 80 1
   echo "$y"
 }
+# The tree lists folders in the background and scrolls to the shown one once they are read:
+# wait until the screen stands still.
+for _ in $(seq 20); do
+  sleep 0.5
+  screenshot "$E2E_TMP/files2.png"
+  [ "$(compare -metric AE "$E2E_TMP/files.png" "$E2E_TMP/files2.png" null: 2>&1)" = "0" ] && break
+  mv "$E2E_TMP/files2.png" "$E2E_TMP/files.png"
+done
 eval "$(xdotool getwindowgeometry --shell "$win")"
 tree_row=$(click_selected_row_in_panel "$E2E_TMP/files.png" 0 1) || fail "no selected folder in the tree"
 xdotool key Tab space

@@ -104,6 +104,8 @@ printf 'none\nneedle three\n' >"$d"
 start_editor "$c" "$d"
 win=$(wait_window 'd\.txt')
 activate "$win"
+xdotool key ctrl+shift+e  # the file panel goes, so only the results' rows have text in the left part
+sleep 0.3
 xdotool key ctrl+f
 wait_window '^Find Text$' >/dev/null
 xdotool type --delay 30 'needle'
