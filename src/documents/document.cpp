@@ -109,9 +109,14 @@ Document::Document(DocumentServices& services)
   editor_->onCommandProcessed = [this](EditorCommand c, char ch, const CommandData& d) {
     onCommandProcessed(c, ch, d);
   };
+  editor_->onAutoCompletion = [this] {
+    if (services_.autoCompletion) services_.autoCompletion(*this);
+  };
 }
 
-Document::~Document() = default;
+Document::~Document() {
+  if (services_.destroyed) services_.destroyed(*this);
+}
 
 void Document::changed() {
   if (stateListener_) stateListener_();

@@ -78,8 +78,14 @@ struct DocumentServices {
   std::function<void(Document&)> close;       // closes the document's window
   // A program command that the editing commands leave to others (the find commands).
   std::function<void(Document&, EditorCommand, CommandData&)> programCommand;
-  // The macro recorder: every command that is not cancelled.
-  std::function<void(EditorCommand, char, const CommandData&)> recordCommand;
+  // The macro recorder: every command that is not cancelled, after the document's own handling.
+  std::function<void(Document&, EditorCommand, char, const CommandData&)> recordCommand;
+  // Code templates. Before ecAutoCompletion runs: false cancels it (a pick list shows instead).
+  std::function<bool(Document&, char ch)> beforeAutoCompletion;
+  // ecAutoCompletion itself: expands the template named before the caret.
+  std::function<void(Document&)> autoCompletion;
+  // The document goes away: nothing may keep it.
+  std::function<void(Document&)> destroyed;
   // The help file of the document's highlighter (empty for none).
   std::function<std::string(const HighlighterChoice&)> highlighterHelpFile;
   // Raised by the project manager before loading one of its entries; every load clears it.

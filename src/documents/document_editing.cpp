@@ -6,6 +6,7 @@
 
 #include "config/editor_cfg.h"
 #include "documents/document.h"
+#include "documents/editing_commands.h"
 #include "editor/highlighter.h"
 
 namespace qv {
@@ -56,7 +57,9 @@ void Document::onProcessCommand(EditorCommand& command, char& ch, CommandData& d
   } else if ((command == ecTab || command == ecShiftTab) && e.selAvail()) {
     command = command == ecTab ? ecBlockIndent : ecBlockUnindent;
   }
-  if (command != ecNone && services_.recordCommand) services_.recordCommand(command, ch, data);
+  if (command == ecAutoCompletion && services_.beforeAutoCompletion && !services_.beforeAutoCompletion(*this, ch))
+    command = ecNone;
+  if (command != ecNone && services_.recordCommand) services_.recordCommand(*this, command, ch, data);
   // Typed text comes encoded in the display set; a document that holds UTF-8 takes the
   // characters, whatever set it is shown in.
   const DisplayCharset shown = e.displayCharset();
@@ -70,8 +73,13 @@ void Document::onProcessCommand(EditorCommand& command, char& ch, CommandData& d
   }
 }
 
-void Document::onCommandProcessed(EditorCommand command, char, const CommandData&) {
+void Document::onCommandProcessed(EditorCommand command, char ch, const CommandData& data) {
   typedLineBreak_ = false;
+  // The program's own commands are recorded once they ran (a cancelled one never gets here);
+  // Find and Fill Block only while recording and with the data that repeats them.
+  const bool needsData = command == ecFind || command == ecFillBlock;
+  if (isUserCommand(command) && services_.recordCommand && (!needsData || (macroIsRecording_ && !data.text.empty())))
+    services_.recordCommand(*this, command, ch, data);
   if (command == ecUndo || command == ecRedo) SetModified(editor_->modified());
 }
 

@@ -15,6 +15,7 @@
 #include "documents/file_pos_history.h"
 #include "highlight/highlighter_table.h"
 #include "highlight/languages/builtin_highlighters.h"
+#include "macros/macros.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 
@@ -44,11 +45,26 @@ Program::Program(Prompter& prompter)
   services_.activate = [this](Document& d) {
     if (const auto h = workspace_->handleOf(d)) workspace_->ActivateDocument(*h, true);
   };
+  macros_ = std::make_unique<TMacros>(prompter, [this](const std::string& file) {
+    if (!workspace_ || !workspace_->OpenFile(file)) return;
+    if (const auto h = workspace_->active())
+      if (Document* d = workspace_->document(*h)) d->editor().setCaretXY(d->editor().caretXY());
+  });
+  services_.recordCommand = [this](Document& d, EditorCommand c, char ch, const CommandData& data) {
+    macros_->RecordStep(&d, c, ch, data);
+  };
+  services_.destroyed = [this](Document& d) { macros_->DocumentClosed(d); };
   AddEditorCommands(commands_);
   registerSettingsSteps();
 }
 
-Program::~Program() { ProgramSettingsSteps().remove(kSettingsOwner); }
+Program::~Program() {
+  services_.recordCommand = nullptr;
+  services_.destroyed = nullptr;
+  ProgramSettingsSteps().remove(kSettingsOwner);
+}
+
+std::string Program::MacroFileName() { return ApplicationDirectory() + "default.mac"; }
 
 void Program::attachWindow(ProgramWindow& window) {
   window_ = &window;
@@ -168,6 +184,7 @@ void Program::Start(const std::vector<std::string>& args, const fs::path& startu
   LoadSettings();
   RefreshDocumentSettings();
   history_->SetEnabled(switches_.saveFilePositions);
+  macros_->LoadMacros(MacroFileName());
   std::error_code ec;
   if (!startupDir.empty()) fs::current_path(startupDir, ec);
   if (!ProcessCommandLine(args))
@@ -192,6 +209,7 @@ bool Program::ShutDown() {
     }
   closing_ = true;
   SaveSettings();
+  macros_->SaveMacros(MacroFileName());
   if (projectCalls_.shutDown) projectCalls_.shutDown();
   shutDownDone_ = true;
   return true;
@@ -238,7 +256,9 @@ void Program::goTo(DocumentHandle handle, std::int32_t column, std::int32_t line
   if (window_) window_->centerCaret(handle);
 }
 
-void Program::playMacro(DocumentHandle, const std::string&) {}  // macros arrive with their store
+void Program::playMacro(DocumentHandle handle, const std::string& macroName) {
+  if (Document* d = workspace_->document(handle)) macros_->PlayByName(*d, macroName);
+}
 
 void Program::lock(DocumentHandle handle) {
   if (Document* d = workspace_->document(handle)) d->SetLocked(true);

@@ -23,6 +23,7 @@ class PlacedWindow;
 class Registry;
 class SettingsSteps;
 class TFilePosHistory;
+class TMacros;
 struct EditingContext;
 struct EditingMemory;
 struct FilePosRestore;
@@ -81,6 +82,9 @@ class Program final : public CommandLineHost, public StartActionHost {
   HighlighterTable& highlighters() { return *highlighters_; }
   TFilePosHistory& history() { return *history_; }
   EditingMemory& editingMemory() { return *editingMemory_; }
+  TMacros& macros() { return *macros_; }
+  // "default.mac" in the program folder.
+  static std::string MacroFileName();
   CommandTable& commands() { return commands_; }
   DocumentServices& services() { return services_; }
   Prompter& prompter() { return *services_.prompter; }
@@ -145,6 +149,7 @@ class Program final : public CommandLineHost, public StartActionHost {
   std::unique_ptr<HighlighterTable> highlighters_;
   std::unique_ptr<TFilePosHistory> history_;
   std::unique_ptr<EditingMemory> editingMemory_;
+  std::unique_ptr<TMacros> macros_;
   CommandTable commands_;
   GlobalSwitches switches_;
   ProjectCalls projectCalls_;

@@ -142,7 +142,9 @@ class TestCommandHost : public QObject {
     qv::TfmEditor* d = w.ActiveEditor();
     QVERIFY(d);
     std::vector<qv::EditorCommand> seen;
-    w.services().recordCommand = [&](qv::EditorCommand c, char, const qv::CommandData&) { seen.push_back(c); };
+    w.services().recordCommand = [&](qv::Document&, qv::EditorCommand c, char, const qv::CommandData&) {
+      seen.push_back(c);
+    };
     d->view().setFocus();
     QTest::keyClicks(&d->view(), "ab");
     w.commands().refresh();

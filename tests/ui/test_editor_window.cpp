@@ -76,7 +76,7 @@ class TestEditorWindow : public QObject {
     QTemporaryDir dir;
     DocumentServices services;
     std::vector<EditorCommand> seen;
-    services.recordCommand = [&](EditorCommand c, char, const CommandData&) { seen.push_back(c); };
+    services.recordCommand = [&](Document&, EditorCommand c, char, const CommandData&) { seen.push_back(c); };
     TfmEditor w(services);
     w.show();
     QVERIFY(w.document().LoadFromFile(WriteFile(dir, "u.txt", "h\xC3\xA9llo\n").toStdString(), false));

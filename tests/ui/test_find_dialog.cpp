@@ -253,7 +253,7 @@ class TestFindDialog : public QObject {
     TfmMain& w = start();
     TfmEditor* d = open("a.txt", "begin x begin");
     std::vector<std::pair<qv::EditorCommand, std::string>> recorded;
-    w.services().recordCommand = [&](qv::EditorCommand c, char, const qv::CommandData& data) {
+    w.services().recordCommand = [&](qv::Document&, qv::EditorCommand c, char, const qv::CommandData& data) {
       recorded.emplace_back(c, data.text);
     };
     qv::CommandData step;

@@ -51,7 +51,7 @@ SearchSubsystem::SearchSubsystem(CommandHost& host)
     if (!doc.MacroIsRecording() || !doc.services().recordCommand) return;
     CommandData d;
     d.text = EncodeFindData(data);
-    doc.services().recordCommand(ecFind, 0, d);
+    doc.services().recordCommand(doc, ecFind, 0, d);
   };
 
   DocumentServices& services = host.program().services();

@@ -1,9 +1,12 @@
 // Each subsystem's commands, in menu order. A new subsystem adds its one call here.
 #include "compare/ui/compare_commands.h"
 #include "documents/ui/editing_actions.h"
+#include "macros/ui/macro_commands.h"
 #include "projects/ui/project_commands.h"
 #include "search/ui/search_commands.h"
 #include "shell/ui/command_host.h"
+#include "statistics/ui/text_stats_dialog.h"
+#include "templates/ui/template_commands.h"
 
 namespace qv {
 
@@ -11,6 +14,9 @@ void RegisterSubsystemCommands(CommandHost& host) {
   RegisterEditingCommands(host);
   RegisterSearchCommands(host);
   RegisterCompareCommands(host);
+  RegisterStatisticsCommands(host);
+  RegisterTemplateCommands(host);
+  RegisterMacroCommands(host);
   RegisterProjectCommands(host);
 }
 
