@@ -78,11 +78,19 @@ done
 eval "$(xdotool getwindowgeometry --shell "$win")"
 tree_row=$(click_selected_row_in_panel "$E2E_TMP/files.png" 0 1) || fail "no selected folder in the tree"
 xdotool key Tab space
-sleep 0.5
-screenshot "$E2E_TMP/list_selected.png"
-# The blue row below the tree's is the file list's.
-click_selected_row_in_panel "$E2E_TMP/list_selected.png" "$tree_row" 2 >/dev/null || fail "no selected row in the file list"
-sleep 1
+# The blue row below the tree's is the file list's; a busy machine may take a moment to show it.
+opened=""
+for _ in $(seq 10); do
+  sleep 0.5
+  screenshot "$E2E_TMP/list_selected.png"
+  click_selected_row_in_panel "$E2E_TMP/list_selected.png" "$tree_row" 2 >/dev/null || continue
+  for _ in $(seq 20); do
+    xdotool search --onlyvisible --name 'panel\.txt' >/dev/null 2>&1 && { opened=1; break; }
+    sleep 0.2
+  done
+  [ -n "$opened" ] && break
+done
+[ -n "$opened" ] || fail "no selected row in the file list, or its double-click opened nothing"
 xdotool type --delay 30 "Z"
 xdotool key ctrl+s
 sleep 0.5
