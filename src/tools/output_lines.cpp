@@ -6,7 +6,7 @@ namespace {
 constexpr std::size_t kPartialLimit = 4096;
 }
 
-void OutputLineSplitter::emit(std::vector<OutputLine>& out) {
+void OutputLineSplitter::pushLine(std::vector<OutputLine>& out) {
   out.push_back({std::move(line_), true});
   line_.clear();
   cut_ = false;
@@ -26,13 +26,13 @@ void OutputLineSplitter::feed(std::string_view bytes, std::vector<OutputLine>& o
         i += take;
         if (take) cut_ = false;
         if (line_.size() >= maxLine_) {
-          emit(out);
+          pushLine(out);
           cut_ = true;
         }
       }
       if (i == bytes.size()) break;
       // A break right after a cut piece ends that piece, not a further empty line.
-      if (!cut_) emit(out);
+      if (!cut_) pushLine(out);
       cut_ = false;
       state_ = bytes[i] == '\r' ? State::AfterCr : State::Text;
       ++i;
@@ -55,12 +55,12 @@ void OutputLineSplitter::feed(std::string_view bytes, std::vector<OutputLine>& o
       state_ = State::Text;
       ++i;
     } else if (c == '\r') {
-      emit(out);
+      pushLine(out);
       ++i;  // this CR may begin CR CR LF with the next
       state_ = State::AfterCrCr;
       // The group so far is "CR CR" again: the previous CR ended the empty line just emitted.
     } else {
-      emit(out);
+      pushLine(out);
       state_ = State::Text;
     }
   }
@@ -73,8 +73,8 @@ bool OutputLineSplitter::partial(OutputLine& out) const {
 }
 
 void OutputLineSplitter::finish(std::vector<OutputLine>& out) {
-  if (state_ == State::AfterCrCr) emit(out);
-  else if (!line_.empty()) emit(out);
+  if (state_ == State::AfterCrCr) pushLine(out);
+  else if (!line_.empty()) pushLine(out);
   state_ = State::Text;
 }
 

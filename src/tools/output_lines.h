@@ -30,7 +30,7 @@ class OutputLineSplitter {
 
  private:
   enum class State { Text, AfterCr, AfterCrCr };
-  void emit(std::vector<OutputLine>& out);
+  void pushLine(std::vector<OutputLine>& out);
   std::size_t maxLine_;
   std::string line_;
   State state_ = State::Text;

@@ -20,7 +20,9 @@
 #include "documents/editing_commands.h"
 #include "editor/ui/editor_view.h"
 #include "macros/macros.h"
+#include "macros/ui/macro_commands.h"
 #include "macros/ui/macro_dialogs.h"
+#include "shell/command_table.h"
 #include "search/ui/find_dialog.h"
 #include "search/ui/search_commands.h"
 #include "platform/folders.h"
@@ -163,6 +165,65 @@ class TestMacrosTemplates : public QObject {
     QVERIFY(macros.PlayByShortcut(d->document(), 'M', qv::ssCtrl));
     QCOMPARE(Text(d), QString("Z; begins Z"));  // stopped before typing
     QVERIFY(!macros.IsPlaying());
+  }
+
+  // The hotkey checks of the start and edit dialogs, as a table.
+  void hotkeyChecks() {
+    qv::CommandTable table;
+    qv::Command save;
+    save.name = "acSave";
+    save.key = *qv::ShortcutFromText("Ctrl+S");
+    table.add(save);
+    qv::Command plain;
+    plain.name = "acAbout";  // no key: an empty hotkey counts as used
+    table.add(plain);
+    qv::KeyStrokes docKeys;
+    docKeys.add(qv::ecUndo, 'Z', qv::ssCtrl);
+    const std::vector<qv::Macro> macros = {{"a", 'A', qv::ssCtrl, false, {}}, {"b", 'B', qv::ssCtrl, false, {}}};
+    auto key = [](const char* text) { return *qv::ShortcutFromText(text); };
+    const struct {
+      const char* what;
+      qv::Shortcut hotkey, initial;
+      bool startMode;
+      std::optional<qv::MsgResult> answer;  // the question asked, if any
+      const char* text;
+      int result;
+    } cases[] = {
+        {"no hotkey", {}, {}, true, qv::MsgResult::Ok, "This hotkey is used by editor.", -2},
+        {"a window command's key", key("Ctrl+S"), {}, false, qv::MsgResult::Ok, "This hotkey is used by editor.", -2},
+        {"a document key, start mode", key("Ctrl+Z"), {}, true, qv::MsgResult::Ok, "This hotkey is used by editor.", -2},
+        {"a document key, edit mode", key("Ctrl+Z"), {}, false, std::nullopt, "", -1},
+        {"another macro's, overwritten", key("Ctrl+B"), {}, true, qv::MsgResult::Ok, "already defined", 1},
+        {"another macro's, kept", key("Ctrl+B"), {}, true, qv::MsgResult::Cancel, "already defined", -2},
+        {"the macro's own", key("Ctrl+B"), key("Ctrl+B"), false, std::nullopt, "", -1},
+        {"a free key", key("Shift+Ctrl+Q"), {}, true, std::nullopt, "", -1},
+    };
+    for (const auto& c : cases) {
+      qv::ScriptedPrompter p;
+      if (c.answer) p.answerMessage(*c.answer, c.text);
+      const int got = qv::CheckMacroHotkey(macros, c.hotkey, c.initial, c.startMode ? &docKeys : nullptr, table, p);
+      QVERIFY2(got == c.result, c.what);
+      QVERIFY2(p.pending() == 0 && p.failures().empty(), c.what);
+    }
+  }
+
+  // Manage works on copies: Delete removes the row and keeps the place, Edit changes the row.
+  void manageDialogEditsCopies() {
+    std::vector<qv::Macro> macros = {{"a", 'A', qv::ssCtrl, false, {}}, {"b", 'B', qv::ssCtrl, false, {}},
+                                     {"c", 'C', qv::ssCtrl, false, {}}};
+    qv::TfmMacroManage dlg(macros, {});
+    auto* list = dlg.findChild<QTreeWidget*>("lvMacros");
+    QCOMPARE(list->topLevelItem(0)->text(2), QString("Yes"));
+    list->setCurrentItem(list->topLevelItem(1));
+    QTest::keyClick(&dlg, Qt::Key_Delete);
+    QVERIFY(dlg.changed());
+    QCOMPARE(dlg.copies().size(), std::size_t(2));
+    QCOMPARE(list->currentItem()->text(0), QString("c"));
+    dlg.editRow(1, "cc", *qv::ShortcutFromText("Alt+C"), false);
+    QCOMPARE(list->topLevelItem(1)->text(1), QString("Alt+C"));
+    QCOMPARE(list->topLevelItem(1)->text(2), QString("No"));
+    QVERIFY(dlg.copies()[1].disabled);
+    QCOMPARE(macros.size(), std::size_t(3));  // the store's list is untouched
   }
 
   // A hotkey the window uses, or none, is refused by the start dialog.

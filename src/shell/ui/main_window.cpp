@@ -342,6 +342,9 @@ void TfmMain::createToolbar() {
   toolbar_->addAction(action("acWordwrap"));
   toolbar_->addAction(action("acStayOnTop"));
   toolbar_->addSeparator();
+  for (const char* name : {"acUserCommand1", "acUserCommand2", "acUserCommand3", "acUserCommand4"})
+    if (QAction* a = action(name)) toolbar_->addAction(a);
+  toolbar_->addSeparator();
   highlighterBox_ = new QComboBox(toolbar_);
   highlighterBox_->setObjectName("cbHighlighters");
   highlighterBox_->setToolTip(Tr(1317, "Select active highlighter"));

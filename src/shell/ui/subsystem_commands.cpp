@@ -7,12 +7,14 @@
 #include "shell/ui/command_host.h"
 #include "statistics/ui/text_stats_dialog.h"
 #include "templates/ui/template_commands.h"
+#include "tools/ui/tools_commands.h"
 
 namespace qv {
 
 void RegisterSubsystemCommands(CommandHost& host) {
   RegisterEditingCommands(host);
   RegisterSearchCommands(host);
+  RegisterToolsCommands(host);
   RegisterCompareCommands(host);
   RegisterStatisticsCommands(host);
   RegisterTemplateCommands(host);

@@ -80,10 +80,13 @@ class TfmCTInsert final : public QListWidget {
       descriptionWidth = std::max(descriptionWidth, normal.horizontalAdvance(Q(t->description)));
     }
     setItemDelegate(new PickRowDelegate(4 + shortcutWidth + 20, this));
-    setCurrentRow(0);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(true);
     const int width = std::min(400, shortcutWidth + descriptionWidth + 44);
-    const int rowHeight = std::max(sizeHintForRow(0), boldMetrics.height() + 2);
-    const int height = std::min(static_cast<int>(rows.size()), 10) * rowHeight + 2 * frameWidth() + 2;
+    const int rowHeight = std::max(boldMetrics.height(), normal.height()) + 4;
+    for (int i = 0; i < count(); ++i) item(i)->setSizeHint(QSize(width, rowHeight));
+    setCurrentRow(0);
+    const int height = std::min(static_cast<int>(rows.size()), 10) * rowHeight + 2 * frameWidth();
     resize(width, height);
     EditorView& view = doc.view();
     const BufferCoord start = doc.editor().selAvail() ? doc.editor().blockBegin() : doc.editor().caretXY();
