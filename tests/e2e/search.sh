@@ -6,6 +6,23 @@
 source "$(dirname "$0")/lib.sh"
 start_private_display
 
+# Presses keys $2 in window $1 until a window titled $3 shows (a loaded machine may drop the
+# first press while the window is still settling); prints its id.
+press_for_window() {
+  local id
+  for _ in 1 2 3; do
+    activate "$1"
+    xdotool key $2
+    for _ in $(seq 80); do
+      id=$(xdotool search --onlyvisible --class quirvane 2>/dev/null | while read -r w; do
+        [[ "$(xdotool getwindowname "$w" 2>/dev/null)" =~ $3 ]] && { echo "$w"; break; }; done || true)
+      [ -n "$id" ] && { echo "$id"; return 0; }
+      sleep 0.1
+    done
+  done
+  fail "no window titled '$3' after pressing $2"
+}
+
 save_and_check() {  # file, expected printf format, what
   xdotool key ctrl+s
   wait_file_bytes "$1" "$2" || fail "$3: $(od -c "$1" | head -5)"
@@ -16,9 +33,7 @@ f="$E2E_TMP/a.txt"
 printf 'one two\ntwo three two\nend\n' >"$f"
 start_editor "$f"
 win=$(wait_window 'a\.txt')
-activate "$win"
-xdotool key ctrl+f
-dlg=$(wait_window '^Find Text$')
+dlg=$(press_for_window "$win" ctrl+f '^Find Text$')
 xdotool type --delay 30 'two'
 xdotool key Return            # finds "two" on line 1
 sleep 0.3
@@ -36,14 +51,11 @@ save_and_check "$f" 'one X\nY three two\nend\n' "Enter, F3 and Shift+F3 did not 
 # 2. Replace All with All files over this and a second document, one total reported.
 g="$E2E_TMP/b.txt"
 printf 'two cats\nno\ntwo\n' >"$g"
-xdotool key ctrl+o
-open_dlg=$(wait_window 'Open')
+open_dlg=$(press_for_window "$win" ctrl+o 'Open')
 xdotool type --delay 20 "$g"
 xdotool key Return
 win_b=$(wait_window 'b\.txt')
-activate "$win_b"
-xdotool key ctrl+r
-dlg=$(wait_window '^Replace Text$')
+dlg=$(press_for_window "$win_b" ctrl+r '^Replace Text$')
 xdotool type --delay 30 'two'
 xdotool key Tab
 xdotool type --delay 30 'three'
@@ -78,7 +90,7 @@ start_editor "$big"
 win=$(wait_window 'big\.txt')
 activate "$win"
 xdotool key ctrl+k
-sleep 0.5
+sleep 1                       # the bar takes the focus
 start_ns=$(date +%s%N)
 xdotool type --delay 40 'far_down_marker'
 sleep 0.5
@@ -106,8 +118,7 @@ win=$(wait_window 'd\.txt')
 activate "$win"
 xdotool key ctrl+shift+e  # the file panel goes, so only the results' rows have text in the left part
 sleep 0.3
-xdotool key ctrl+f
-wait_window '^Find Text$' >/dev/null
+press_for_window "$win" ctrl+f '^Find Text$' >/dev/null
 xdotool type --delay 30 'needle'
 xdotool key alt+l
 sleep 0.3

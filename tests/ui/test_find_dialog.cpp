@@ -192,6 +192,19 @@ class TestFindDialog : public QObject {
     QVERIFY(in<QRadioButton>("rbScopeSelection")->isChecked());
     in<QComboBox>("cbFind")->setEditText("cat");
     in<QComboBox>("cbReplace")->setEditText("cow");
+    QCOMPARE(in<QPushButton>("btnFindNext")->text(), QString("&Find"));
+    click("btnFindNext");  // in replace mode the button then reads Find Next
+    QCOMPARE(SelectionOf(b), QString("3,1-6,1"));
+    QCOMPARE(in<QPushButton>("btnFindNext")->text(), QString("&Find Next"));
+    click("btnReplace");  // the hit replaced literally, the next one found
+    QCOMPARE(Text(b), std::string("a cow\nno\ncat"));
+    QCOMPARE(SelectionOf(b), QString("1,3-4,3"));
+    b->editor().undo();
+    QTest::keyClick(in<QComboBox>("cbFind")->lineEdit(), Qt::Key_End);
+    QTest::keyClick(in<QComboBox>("cbFind")->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(in<QComboBox>("cbFind")->lineEdit(), "t");  // any edit: Find again
+    QCOMPARE(in<QPushButton>("btnFindNext")->text(), QString("&Find"));
+    b->editor().setSelection({1, 1}, {3, 1});
     in<QRadioButton>("rbScopeAllFiles")->click();
     qv::EditorCfg().ShowFindReplaceInfoDlg = true;
     prompter_->answerMessage(qv::MsgResult::Ok, "Replaced 4 occurences of 'cat' with 'cow'.");

@@ -30,17 +30,16 @@ namespace {
 
 constexpr const char* kIncSearchKey = "\\Software\\Quirvane\\Quirvane\\IncrementalSearch";
 
-BottomWindow& BottomOf(CommandHost& host) {
+BottomWindow& BottomOf(CommandHost& host, bool& shownFlag) {
   if (BottomWindow* b = BottomWindow::Of(host.window())) return *b;
-  // A window built without one (tests of single subsystems) gets its own.
-  static bool flag = false;
-  return *new BottomWindow(host.window(), host.documents(), flag);
+  // A window built without one gets its own.
+  return *new BottomWindow(host.window(), host.documents(), shownFlag);
 }
 
 }  // namespace
 
 SearchSubsystem::SearchSubsystem(CommandHost& host)
-    : QObject(&host), host_(host), steps_(host.settingsSteps()), bottom_(BottomOf(host)), finder_(std::make_unique<FindReplace>(*this)) {
+    : QObject(&host), host_(host), steps_(host.settingsSteps()), bottom_(BottomOf(host, ownBottomShown_)), finder_(std::make_unique<FindReplace>(*this)) {
   setObjectName("SearchSubsystem");
   dialog_ = new TfmFind(*finder_, &host.window());
   bottom_.RegisterPage(kViewSearchResults, QString::fromStdString(TranslatedText(4020, "Search Results")),

@@ -70,6 +70,7 @@ class SearchSubsystem final : public QObject, public FindHost {
 
   CommandHost& host_;
   SettingsSteps& steps_;  // the program's frame, which outlives the main window
+  bool ownBottomShown_ = false;  // the shown switch of a bottom window made here (none given)
   BottomWindow& bottom_;
   std::unique_ptr<FindReplace> finder_;
   TfmFind* dialog_ = nullptr;
