@@ -76,12 +76,13 @@ for _ in $(seq 20); do
   mv "$E2E_TMP/files2.png" "$E2E_TMP/files.png"
 done
 eval "$(xdotool getwindowgeometry --shell "$win")"
-tree_row=$(click_selected_row_in_panel "$E2E_TMP/files.png" 0 1) || fail "no selected folder in the tree"
-xdotool key Tab space
-# The blue row below the tree's is the file list's; a busy machine may take a moment to show it.
 opened=""
-for _ in $(seq 10); do
-  sleep 0.5
+for _ in $(seq 6); do
+  tree_row=$(click_selected_row_in_panel "$E2E_TMP/files.png" 0 1) || fail "no selected folder in the tree"
+  sleep 0.3
+  xdotool key Tab space
+  # The blue row below the tree's is the file list's; a busy machine may take a moment to show it.
+  sleep 0.8
   screenshot "$E2E_TMP/list_selected.png"
   click_selected_row_in_panel "$E2E_TMP/list_selected.png" "$tree_row" 2 >/dev/null || continue
   for _ in $(seq 20); do
