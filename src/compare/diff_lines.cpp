@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "config/text_helpers.h"
+#include "editor/text_ops.h"
 
 namespace qv {
 

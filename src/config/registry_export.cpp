@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 
 namespace qv {

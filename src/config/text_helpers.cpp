@@ -26,52 +26,6 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
-std::string ExpandTabs(std::string_view line, int tabWidth) {
-  const int w = tabWidth < 1 ? 1 : tabWidth;
-  std::string out;
-  out.reserve(line.size());
-  int r = w;  // columns left to the next tab stop
-  for (char c : line) {
-    if (c == '\t') {
-      out.append(static_cast<std::size_t>(r), ' ');
-      r = w;
-    } else {
-      out += c;
-      r = (r == 1) ? w : r - 1;
-    }
-  }
-  return out;
-}
-
-std::string CompressSpaces(std::string_view line, int tabWidth) {
-  const int w = tabWidth < 1 ? 1 : tabWidth;
-  std::string out;
-  out.reserve(line.size());
-  int r = w;       // columns left to the next tab stop
-  std::size_t p = 0;  // blanks seen but not yet written
-  for (char c : line) {
-    if (r == 0) {
-      r = w;
-      if (p > 0) out += (p == 1) ? ' ' : '\t';
-      p = 0;
-    }
-    --r;
-    if (c == ' ') {
-      ++p;
-      continue;
-    }
-    out.append(p, ' ');
-    out += c;
-    if (c == '\t') r = w;
-    p = 0;
-  }
-  if (p > 0) {
-    if (r == 0) out += (p == 1) ? ' ' : '\t';
-    else out.append(p, ' ');
-  }
-  return out;
-}
-
 std::string AddQuotes(std::string_view text) {
   if (text.empty()) return {};
   std::string out;

@@ -1,17 +1,11 @@
-// Small text routines shared across the program: tabs and blanks, quoting, menu captions,
-// message placeholders and open-dialog filters.
+// Small text routines shared across the program: quoting, menu captions, message placeholders
+// and open-dialog filters (tabs and blanks: editor/text_ops.h).
 #pragma once
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace qv {
-
-// Every tab replaced by blanks up to the next multiple of tabWidth (widths below 1 count as 1).
-std::string ExpandTabs(std::string_view line, int tabWidth);
-
-// Runs of two or more blanks that end on a tab stop become one tab; other blanks stay.
-std::string CompressSpaces(std::string_view line, int tabWidth);
 
 // Adds a double quote at either end that lacks one; empty text stays empty.
 std::string AddQuotes(std::string_view text);

@@ -11,9 +11,10 @@
 #include <fstream>
 
 #include "config/text_helpers.h"
-#include "documents/atomic_file.h"
 #include "documents/document_messages.h"
 #include "documents/text_file_handler.h"
+#include "editor/text_ops.h"
+#include "platform/atomic_file.h"
 
 namespace qv {
 namespace fs = std::filesystem;
@@ -443,7 +444,7 @@ bool Document::WriteSelectionToFile(const std::string& name) {
     out += line;
     out += "\r\n";
   }
-  const bool ok = !name.empty() && !IsReadOnlyFile(name) && WriteFileSafely(name, out);
+  const bool ok = !name.empty() && !IsReadOnlyFile(name) && WriteFileAtomically(name, out).ok();
   if (!ok) ShowErrorMessage(services_.prompter, MessageText(kMsgErrorSaving, {name}));
   return ok;
 }

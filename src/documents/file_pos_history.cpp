@@ -5,9 +5,9 @@
 #include <climits>
 #include <fstream>
 
-#include "documents/atomic_file.h"
 #include "editor/editor.h"
 #include "highlight/highlighter_table.h"
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
 
 namespace qv {
@@ -220,7 +220,7 @@ bool TFilePosHistory::WriteFile() const {
     content += line;
     content += '\n';
   }
-  return WriteFileSafely(file_, content);
+  return WriteFileAtomically(file_, content).ok();
 }
 
 }  // namespace qv

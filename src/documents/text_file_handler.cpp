@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "config/text_helpers.h"
-#include "documents/atomic_file.h"
 #include "documents/document.h"
 #include "documents/document_messages.h"
+#include "platform/atomic_file.h"
 
 namespace qv {
 namespace fs = std::filesystem;

@@ -906,12 +906,12 @@ void Editor::tab() {
   beginUndoBlock();
   deleteSelection();
   std::string_view s = buffer_.line(caret_.line);
-  const int display = textops::displayColumn(s, caret_.col, tabWidth_);
+  const int display = ExpandedColumn(s, caret_.col, tabWidth_);
   int target = (display / tabWidth_ + 1) * tabWidth_;
   if (has(EditorOption::eoSmartTabs)) {
     // The next word start of the nearest non-blank line above.
     for (int l = caret_.line - 1; l >= 0; --l) {
-      std::string exp = textops::expandTabs(buffer_.line(l), tabWidth_);
+      std::string exp = ExpandTabs(buffer_.line(l), tabWidth_);
       if (textops::trimRight(exp).empty()) continue;
       int i = display;
       const int n = static_cast<int>(exp.size());
@@ -1348,7 +1348,7 @@ bool Editor::transformLines(const std::function<std::string(std::string_view)>& 
   // only blanks change; it must not be left selecting the whole text.
   const CaretState before = caretState();
   const auto oldCell = [&](TextPos p) {
-    return std::pair{p, textops::displayColumn(buffer_.line(p.line), p.col, tabWidth)};
+    return std::pair{p, ExpandedColumn(buffer_.line(p.line), p.col, tabWidth)};
   };
   const auto caretCell = oldCell(before.caret), anchorCell = oldCell(before.selAnchor),
              endCell = oldCell(before.selEnd);
@@ -1362,10 +1362,8 @@ bool Editor::transformLines(const std::function<std::string(std::string_view)>& 
   } else {
     const auto place = [&](const std::pair<TextPos, int>& at) {
       const std::string_view line = buffer_.line(at.first.line);
-      const int len = static_cast<int>(line.size());
-      int col = 0;
-      while (col < len && textops::displayColumn(line, col, tabWidth) < at.second) ++col;
-      return TextPos{at.first.line, col};
+      const int col = ColumnAtExpanded(line, at.second, tabWidth);
+      return TextPos{at.first.line, std::min(col, static_cast<int>(line.size()))};
     };
     CaretState kept = before;
     kept.caret = place(caretCell);
@@ -1385,7 +1383,7 @@ bool Editor::removeTrailingBlanks() {
 bool Editor::convertTabsAndSpaces(bool toSpaces, int width) {
   return transformLines(
       [&](std::string_view l) {
-        return toSpaces ? textops::expandTabs(l, width) : textops::compressSpaces(l, width);
+        return toSpaces ? ExpandTabs(l, width) : CompressSpaces(l, width);
       },
       width);
 }

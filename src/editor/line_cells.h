@@ -43,6 +43,16 @@ inline int CellOfColumn(std::string_view text, int col, DisplayCharset cs, int t
   return AdvanceToColumn(text, CellPos{}, col, cs, tabWidth).cell;
 }
 
+// The column byte column col reaches with tabs expanded and every other byte one column, as
+// ExpandTabs counts; and the first byte column at or after an expanded column (past the end of
+// the line, one column a byte).
+inline int ExpandedColumn(std::string_view text, int col, int tabWidth) {
+  return CellOfColumn(text, col, DisplayCharset::Windows1252, tabWidth);
+}
+inline int ColumnAtExpanded(std::string_view text, int expanded, int tabWidth) {
+  return CharFromCell(text, expanded, DisplayCharset::Windows1252, tabWidth).col;
+}
+
 // Cells from byte column from (a character start, cell 0 there) to byte column to.
 inline int CellsBetween(std::string_view text, int from, int to, DisplayCharset cs, int tabWidth) {
   return AdvanceToColumn(text, CellPos{from, 0}, to, cs, tabWidth).cell;

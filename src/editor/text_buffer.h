@@ -91,10 +91,6 @@ class TextBuffer {
   // The written form: every line followed by the break except the last.
   std::string bytes(LineBreak b) const;
   std::string bytes() const { return bytes(lineBreak_); }
-  // Writes the file through a temporary file renamed over the target, so a failed write leaves
-  // the old file whole (falls back to writing in place where no file can be created beside it).
-  BufferIoResult writeFile(const std::string& path, LineBreak b) const;
-  BufferIoResult writeFile(const std::string& path) const { return writeFile(path, lineBreak_); }
 
   // Observers of every change; the id removes the observer again.
   int addListener(std::function<void(const BufferChange&)> listener);

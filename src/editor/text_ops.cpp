@@ -3,45 +3,57 @@
 
 #include <algorithm>
 
-namespace qv::textops {
+namespace qv {
 
-std::string expandTabs(std::string_view line, int width) {
-  width = std::max(width, 1);
+std::string ExpandTabs(std::string_view line, int tabWidth) {
+  const int w = tabWidth < 1 ? 1 : tabWidth;
   std::string out;
   out.reserve(line.size());
+  int r = w;  // columns left to the next tab stop
   for (char c : line) {
-    if (c == '\t')
-      out.append(static_cast<std::size_t>(width - static_cast<int>(out.size() % width)), ' ');
-    else
-      out.push_back(c);
-  }
-  return out;
-}
-
-std::string compressSpaces(std::string_view line, int width) {
-  width = std::max(width, 1);
-  std::string out;
-  out.reserve(line.size());
-  int col = 0;
-  int blanks = 0;
-  for (char c : line) {
-    if (c == ' ') {
-      ++blanks;
-      ++col;
-      if (col % width == 0) {
-        out.push_back(blanks >= 2 ? '\t' : ' ');
-        blanks = 0;
-      }
+    if (c == '\t') {
+      out.append(static_cast<std::size_t>(r), ' ');
+      r = w;
     } else {
-      out.append(static_cast<std::size_t>(blanks), ' ');
-      blanks = 0;
-      out.push_back(c);
-      col = c == '\t' ? 0 : col + 1;
+      out += c;
+      r = (r == 1) ? w : r - 1;
     }
   }
-  out.append(static_cast<std::size_t>(blanks), ' ');
   return out;
 }
+
+std::string CompressSpaces(std::string_view line, int tabWidth) {
+  const int w = tabWidth < 1 ? 1 : tabWidth;
+  std::string out;
+  out.reserve(line.size());
+  int r = w;       // columns left to the next tab stop
+  std::size_t p = 0;  // blanks seen but not yet written
+  for (char c : line) {
+    if (r == 0) {
+      r = w;
+      if (p > 0) out += (p == 1) ? ' ' : '\t';
+      p = 0;
+    }
+    --r;
+    if (c == ' ') {
+      ++p;
+      continue;
+    }
+    out.append(p, ' ');
+    out += c;
+    if (c == '\t') r = w;
+    p = 0;
+  }
+  if (p > 0) {
+    if (r == 0) out += (p == 1) ? ' ' : '\t';
+    else out.append(p, ' ');
+  }
+  return out;
+}
+
+}  // namespace qv
+
+namespace qv::textops {
 
 std::string_view trimRight(std::string_view line) {
   std::size_t n = line.size();
@@ -53,14 +65,6 @@ int leadingBlanks(std::string_view line) {
   std::size_t n = 0;
   while (n < line.size() && (line[n] == ' ' || line[n] == '\t')) ++n;
   return static_cast<int>(n);
-}
-
-int displayColumn(std::string_view line, int col, int tabWidth) {
-  tabWidth = std::max(tabWidth, 1);
-  int d = 0;
-  for (int i = 0; i < col; ++i)
-    d += (i < static_cast<int>(line.size()) && line[i] == '\t') ? tabWidth - d % tabWidth : 1;
-  return d;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

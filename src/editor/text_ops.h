@@ -4,16 +4,19 @@
 #include <string_view>
 #include <vector>
 
-namespace qv::textops {
+namespace qv {
 
-// Every tab becomes blanks up to the next stop (stops every width columns).
-std::string expandTabs(std::string_view line, int width);
-// Runs of two or more blanks that reach a tab stop become one tab; tabs restart the count.
-std::string compressSpaces(std::string_view line, int width);
+// Every tab replaced by blanks up to the next multiple of tabWidth (widths below 1 count as 1).
+std::string ExpandTabs(std::string_view line, int tabWidth);
+// Runs of two or more blanks that end on a tab stop become one tab; other blanks stay; tabs
+// restart the count.
+std::string CompressSpaces(std::string_view line, int tabWidth);
+
+}  // namespace qv
+
+namespace qv::textops {
 std::string_view trimRight(std::string_view line);  // without trailing blanks and tabs
 int leadingBlanks(std::string_view line);             // count of leading blanks and tabs
-// Display column of byte column col, tabs expanded.
-int displayColumn(std::string_view line, int col, int tabWidth);
 // Split at CR LF, CR or LF; a break at the very end makes no empty last line.
 std::vector<std::string> splitLines(std::string_view text);
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "highlight/extra_attributes.h"
+#include "platform/atomic_file.h"
 
 namespace qv {
 
@@ -641,27 +642,8 @@ DefinitionWriteResult WriteDefinitionSettings(const std::filesystem::path& file,
   std::string out;
   for (const auto& l : lines) out += l + eol;
 
-  // Write a sibling file and rename it over the original: never a half-written definition.
-  std::filesystem::path temp = target;
-  temp += ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-    if (!o) return DefinitionWriteResult::SaveFailed;
-    o.write(out.data(), static_cast<std::streamsize>(out.size()));
-    o.flush();
-    if (!o) {
-      o.close();
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return DefinitionWriteResult::SaveFailed;
-    }
-  }
-  std::filesystem::permissions(temp, mode, ec);
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return DefinitionWriteResult::SaveFailed;
-  }
+  // Never a half-written definition: the old file stays whole when the write fails.
+  if (!WriteFileAtomically(target, out)) return DefinitionWriteResult::SaveFailed;
   return DefinitionWriteResult::Ok;
 }
 

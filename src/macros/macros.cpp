@@ -10,6 +10,7 @@
 #include "config/translation.h"
 #include "documents/document.h"
 #include "documents/editing_commands.h"
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "search/find_options.h"
 

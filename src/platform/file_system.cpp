@@ -25,61 +25,6 @@ std::string TooLarge(std::uintmax_t limit) {
 
 }  // namespace
 
-Status WriteFileAtomically(const fs::path& file, std::string_view bytes) {
-  std::error_code ec;
-  // Write through a symbolic link to the file it names, keeping the link.
-  fs::path target = file;
-  if (fs::is_symlink(file, ec)) {
-    const fs::path resolved = fs::canonical(file, ec);
-    if (!ec) target = resolved;
-  }
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string tempName = target.filename().string();
-  tempName.insert(0, 1, '.');
-  tempName.append(".tmp-XXXXXX");
-  std::string pattern = (dir / tempName).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) return Status::Failure("Cannot write \"" + file.string() + "\": " + Errno() + ".");
-  auto fail = [&](const std::string& why) {
-    ::close(fd);
-    ::unlink(pattern.c_str());
-    return Status::Failure("Cannot write \"" + file.string() + "\": " + why + ".");
-  };
-  struct stat old {};
-  const mode_t mode = (::stat(target.c_str(), &old) == 0) ? (old.st_mode & 07777) : 0666 & ~[] {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-  }();
-  if (::fchmod(fd, mode) != 0) return fail(Errno());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(Errno());
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail(Errno());
-  if (::close(fd) != 0) {
-    ::unlink(pattern.c_str());
-    return Status::Failure("Cannot write \"" + file.string() + "\": " + Errno() + ".");
-  }
-  if (::rename(pattern.c_str(), target.c_str()) != 0) {
-    const std::string why = Errno();
-    ::unlink(pattern.c_str());
-    return Status::Failure("Cannot write \"" + file.string() + "\": " + why + ".");
-  }
-  // Make the rename itself durable.
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return {};
-}
-
 ReadResult ReadWholeFile(const fs::path& file, std::uintmax_t limit) {
   ReadResult result;
   std::error_code ec;

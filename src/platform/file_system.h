@@ -1,4 +1,4 @@
-// Small file facilities: whole-file atomic writes, read-only attribute, file time and size.
+// Small file facilities: whole-file reads, read-only attribute, file time and size, file notes.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -9,10 +9,6 @@
 #include "platform/settings_tree.h"
 
 namespace qv {
-
-// Writes `bytes` to a temp file beside `file`, flushes it to disk and renames it over `file`:
-// readers see the old or the new content, never a part. An existing file keeps its permissions.
-Status WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 // The whole file, or nothing when it cannot be read or is larger than `limit` bytes.
 struct ReadResult {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "config/text_helpers.h"
+#include "editor/text_ops.h"
 
 namespace qv {
 

@@ -10,6 +10,7 @@
 
 #include "compare/line_keys.h"
 #include "config/text_helpers.h"
+#include "editor/text_ops.h"
 
 namespace qv {
 namespace {

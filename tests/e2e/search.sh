@@ -123,6 +123,7 @@ xdotool type --delay 30 'needle'
 xdotool key alt+l
 sleep 0.3
 xdotool key Return
+wait_window 'c\.txt' >/dev/null  # the first hit shown in its document: the list is complete
 sleep 0.8                     # the dialog stays open, clear of the bottom window
 screenshot "$E2E_TMP/results.png"
 keep_shot "$E2E_TMP/results.png" search_results.png
@@ -135,8 +136,17 @@ rows=$(convert "$E2E_TMP/results.png" -crop "180x200+$((X + 20))+$top" +repage -
   awk -v top="$top" '$2 < 250 && !inrow { start = $1; inrow = 1 } $2 >= 250 && inrow { print top + int((start + $1) / 2); inrow = 0 }')
 row3=$(echo "$rows" | sed -n 3p)
 [ -n "$row3" ] || fail "no third row in the search results: rows at $(echo $rows)"
-xdotool mousemove $((X + 120)) "$row3" click --repeat 2 --delay 80 1
-sleep 0.5
+jumped=""
+for _ in 1 2 3; do  # a loaded machine may take the two clicks for two single ones
+  xdotool mousemove $((X + 120)) "$row3" click --repeat 2 --delay 80 1
+  for _ in $(seq 30); do
+    [[ "$(xdotool getwindowname "$win" 2>/dev/null)" =~ d\.txt ]] && { jumped=1; break; }
+    sleep 0.1
+  done
+  [ -n "$jumped" ] && break
+done
+[ -n "$jumped" ] || fail "the double-click on the third row did not bring d.txt to the front"
+sleep 0.3
 xdotool type 'Q'
 xdotool key ctrl+s
 wait_file_bytes "$d" 'none\nQ three\n' || fail "the double-click did not open the third hit: $(cat "$d")"

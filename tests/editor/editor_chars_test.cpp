@@ -129,6 +129,15 @@ TEST(EditorCharacters, WideCharactersTakeTwoCellsForVerticalMoves) {
   EXPECT_EQ(e->caretXY(), (BufferCoord{7, 1})) << "cell 4 is after \"文\"";
 }
 
+TEST(EditorCharacters, TabConversionKeepsTheCaretOnItsExpandedColumn) {
+  // Tabs expand as ExpandTabs counts, one column a byte: "日本語" is nine columns, its tab
+  // reaches column 16, and the caret before "b" stays before it.
+  auto e = Make("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\tb", {11, 1});
+  ASSERT_TRUE(e->convertTabsAndSpaces(true, 8));
+  EXPECT_EQ(e->text(), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E       b\r\n");
+  EXPECT_EQ(e->caretXY(), (BufferCoord{17, 1}));
+}
+
 TEST(EditorCharacters, ColumnPasteGoesInAtTheSameCellOnEveryLine) {
   auto e = Make("\xE4\xB8\xAD" "ab\nabcd\nxyz");
   e->executeCommand(ecColumnSelect);

@@ -423,9 +423,6 @@ TEST(EditorAdditions, TrailingBlanksTabsAndCaretCharacter) {
   e->executeCommand(ecUndo);
   EXPECT_EQ(e->text(), "a  \r\nb\t\r\nc");
 
-  EXPECT_EQ(textops::expandTabs("a\tb", 4), "a   b");
-  EXPECT_EQ(textops::compressSpaces("a       b", 4), "a\t\tb");
-  EXPECT_EQ(textops::compressSpaces("a b", 4), "a b");
   auto t = Make("a\tb");
   EXPECT_TRUE(t->convertTabsAndSpaces(true, 4));
   EXPECT_EQ(t->text(), "a   b\r\n");

@@ -64,9 +64,7 @@ TEST(TextBufferLoad, FileRoundTripForEveryBreakStyleAcrossChunkBoundaries) {
     ASSERT_TRUE(b.loadFile(path.string()).ok);
     EXPECT_EQ(b.lineCount(), 60001);
     EXPECT_EQ(b.line(59999), "line 59999" + std::string(59999 % 7, '\0'));
-    auto out = dir / "out.txt";
-    ASSERT_TRUE(b.writeFile(out.string()).ok);
-    EXPECT_EQ(test::ReadFileBytes(out), bytes) << "break of length " << br.size();
+    EXPECT_EQ(b.bytes(), bytes) << "break of length " << br.size();
   }
 }
 
@@ -77,13 +75,6 @@ TEST(TextBufferLoad, MissingFileIsAnErrorAndKeepsTheText) {
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.error.empty());
   EXPECT_EQ(b.text(), "keep");
-}
-
-TEST(TextBufferLoad, WritingIntoAMissingFolderFailsCleanly) {
-  TextBuffer b;
-  b.setText("x");
-  auto r = b.writeFile((test::FreshDir("nofolder") / "sub" / "x.txt").string());
-  EXPECT_FALSE(r.ok);
 }
 
 TEST(TextBufferAssign, SplitsAtAnyBreakAndDropsTheFinalEmptyLine) {

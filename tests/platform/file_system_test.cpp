@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/atomic_file.h"
 #include "support/test_env.h"
 
 namespace qv {

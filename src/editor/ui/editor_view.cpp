@@ -31,9 +31,6 @@ namespace qv {
 namespace {
 
 constexpr int kTextMargin = 2;  // pixels between the gutter and column 1
-// Tokens are coloured while the visible part of a line starts within this many bytes; further
-// into a giant line (minified code, a log) the text is drawn plain, so painting stays quick.
-constexpr int kHighlightReach = 256 * 1024;
 constexpr int kDragScrollMargin = 20;  // pixels from an edge where a text drag scrolls
 
 std::uint16_t VirtualKey(int qtKey) {
@@ -112,8 +109,6 @@ QCursor LineSelectCursor() {
   }();
   return cursor;
 }
-
-bool IsControl(char32_t cp) { return cp < 0x20 || cp == 0x7F; }
 
 }  // namespace
 
@@ -377,23 +372,7 @@ void EditorView::scrollRows(int delta) {
 }
 
 std::vector<EditorView::Row> EditorView::layoutRows(int count) const {
-  std::vector<Row> rows;
-  rows.reserve(static_cast<size_t>(std::max(0, count)));
-  const int lines = editor_.lineCount();
-  int skip = skippedRows();
-  for (int line = editor_.topLine() - 1; line < lines && static_cast<int>(rows.size()) < count; ++line) {
-    const std::string_view text = editor_.line(line + 1);
-    const int size = static_cast<int>(text.size());
-    if (!editor_.wordWrap()) {
-      rows.push_back({line, 0, size});
-      continue;
-    }
-    const std::vector<int>& starts = wrapStarts(line);
-    for (size_t r = static_cast<size_t>(std::exchange(skip, 0)); r < starts.size() && static_cast<int>(rows.size()) < count; ++r)
-      rows.push_back({line, starts[r], r + 1 < starts.size() ? starts[r + 1] : size});
-  }
-  while (static_cast<int>(rows.size()) < count) rows.push_back({lines, 0, 0});
-  return rows;
+  return LayoutRows(editor_, skippedRows(), count);
 }
 
 std::pair<int, int> EditorView::visibleColumns(const Row& row) const { return {row.startCol, row.endCol}; }
@@ -654,40 +633,13 @@ void EditorView::paintControlChar(QPainter& p, const QRect& cell, char32_t cp, c
 }
 
 void EditorView::paintRow(QPainter& p, const Row& row, int y, int) {
-  const std::string_view text = editor_.line(row.line + 1);
-  const int size = static_cast<int>(text.size());
-  const bool wrap = editor_.wordWrap();
-  const int leftCell = wrap ? 0 : editor_.leftChar() - 1;
-  const int visibleCells = (viewport()->width() - textLeft()) / charWidth_ + 2;
-  const int tabWidth = editor_.tabWidth();
-  const bool special = editor_.has(EditorOption::eoShowSpecialChars);
+  ScreenOptions options;
+  options.highlighter = highlighter_;
+  options.visibleCells = (viewport()->width() - textLeft()) / charWidth_ + 2;
+  options.colorCurrentLine = colorCurrentLine_;
+  const ScreenRow screen = LayoutScreenRow(editor_, row, options);
+  const bool currentLine = screen.currentLine;
 
-  // Selected byte range of this line, and whether the line is the coloured current line.
-  int selFrom = 0, selTo = -1;
-  bool selToEnd = false;
-  if (editor_.selAvail()) {
-    const BufferCoord b = editor_.blockBegin();
-    const BufferCoord e = editor_.blockEnd();
-    const int line1 = row.line + 1;
-    if (line1 >= b.Line && line1 <= e.Line) {
-      switch (editor_.selectionMode()) {
-        case SelectionMode::Normal:
-          selFrom = line1 == b.Line ? b.Char - 1 : 0;
-          selTo = line1 == e.Line ? e.Char - 1 : size;
-          selToEnd = line1 != e.Line;
-          break;
-        case SelectionMode::Line:
-          selFrom = 0;
-          selTo = size;
-          selToEnd = true;
-          break;
-        case SelectionMode::Column:
-          std::tie(selFrom, selTo) = editor_.columnBlockOnLine(line1, editor_.columnBlockCells());
-          break;
-      }
-    }
-  }
-  const bool currentLine = colorCurrentLine_ && !editor_.selAvail() && editor_.caretXY().Line == row.line + 1;
   auto* selAttr = extraAttribute("Selection");
   const QColor selFg = ToQColor(selAttr ? selAttr->foreground : kClNone, palette().color(QPalette::HighlightedText));
   const QColor selBg = ToQColor(selAttr ? selAttr->background : kClNone, palette().color(QPalette::Highlight));
@@ -698,14 +650,21 @@ void EditorView::paintRow(QPainter& p, const Row& row, int y, int) {
 
   if (currentLine) p.fillRect(textLeft(), y, viewport()->width(), lineHeight_, curBg);
   p.setClipRect(textLeft(), y, viewport()->width() - textLeft(), lineHeight_);
-
-  // Walk only the visible characters, in token order; cells count from the row's start (the
-  // line's start without word wrap).
-  const CellPos first = wrap ? CellPos{row.startCol, 0} : CharAtCell(text, leftCell, charset_, tabWidth);
-  int pos = std::min(first.col, size);
-  int cell = first.cell - (first.col - pos);  // past the end each column is one cell
-  const int rowStartCell = 0;
   const int xBase = textLeft();
+  const auto cellRect = [&](int cell, int cells) {
+    return QRect(xBase + cell * charWidth_, y, cells * charWidth_, lineHeight_);
+  };
+
+  // Backgrounds: the tokens' own (not on the coloured current line), the selection over them.
+  if (!currentLine) {
+    for (const ColorRun& run : screen.colors) {
+      const QColor bg = run.attr ? ToQColor(run.attr->background, QColor()) : QColor();
+      if (bg.isValid()) p.fillRect(cellRect(run.cell, run.cells), bg);
+    }
+  }
+  for (const CellSpan& span : screen.selection) p.fillRect(cellRect(span.cell, span.cells), selBg);
+
+  // Glyphs: plain characters of one look drawn as one string, the others one by one.
   QString run;
   int runCell = 0;
   QColor runFg;
@@ -717,92 +676,38 @@ void EditorView::paintRow(QPainter& p, const Row& row, int y, int) {
     p.drawText(xBase + runCell * charWidth_, y + ascent_, run);
     run.clear();
   };
-  bool done = false;
-  auto drawSpan = [&](int from, int to, HighlighterAttribute* attr) {
+  for (const ScreenChar& ch : screen.chars) {
+    const HighlighterAttribute* attr = screen.colors[static_cast<size_t>(ch.run)].attr;
     QColor fg = attr ? ToQColor(attr->foreground, defaultFg) : defaultFg;
-    QColor bg = attr ? ToQColor(attr->background, QColor()) : QColor();
-    if (currentLine) {
-      bg = QColor();
-      if (overrideTextColors_ && curFg.isValid()) fg = curFg;
-    }
+    if (currentLine && overrideTextColors_ && curFg.isValid()) fg = curFg;
     const int style = attr ? attr->style : 0;
-    while (pos < to && !done) {
-      if (pos >= row.endCol) {
-        done = true;
-        break;
+    const QColor cfg = ch.selected ? selFg : fg;
+    if (ch.control) {
+      flush();
+      paintControlChar(p, cellRect(ch.cell, ch.cells), ch.cp, cfg);
+    } else if (ch.shown >= 0x7F) {
+      flush();
+      paintGlyph(p, xBase + ch.cell * charWidth_, y, ch.cells * charWidth_, QString::fromUcs4(&ch.shown, 1), cfg, style);
+    } else if (ch.shown && ch.shown != U' ') {
+      if (cfg != runFg || style != runStyle || ch.cell != runCell + run.size() || ch.selected) flush();
+      if (run.isEmpty()) {
+        runCell = ch.cell;
+        runFg = cfg;
+        runStyle = style;
       }
-      const bool isTab = text[static_cast<size_t>(pos)] == '\t';
-      const DecodedChar d = isTab ? DecodedChar{U'\t', 1} : DecodeAt(text, pos, charset_);
-      const int next = isTab ? (cell / tabWidth + 1) * tabWidth : cell + CharCells(d.cp);
-      if (pos >= row.startCol) {
-        const int c0 = cell - (wrap ? rowStartCell : 0) - leftCell;
-        const int c1 = next - (wrap ? rowStartCell : 0) - leftCell;
-        if (c0 > visibleCells) {
-          done = true;
-          break;
-        }
-        if (c1 > 0) {
-          const bool selected = pos >= selFrom && pos < selTo;
-          const QColor cfg = selected ? selFg : fg;
-          const QRect cellRect(xBase + c0 * charWidth_, y, (c1 - c0) * charWidth_, lineHeight_);
-          if (selected) p.fillRect(cellRect, selBg);
-          else if (bg.isValid()) p.fillRect(cellRect, bg);
-          char32_t shown = isTab ? (special ? U'\u00BB' : 0) : d.cp;
-          if (d.cp == U' ' && special) shown = U'\u00B7';
-          if (!isTab && IsControl(d.cp)) {
-            flush();
-            paintControlChar(p, cellRect, d.cp, cfg);
-          } else if (shown >= 0x7F) {
-            flush();
-            paintGlyph(p, xBase + c0 * charWidth_, y, (c1 - c0) * charWidth_, QString::fromUcs4(&shown, 1), cfg, style);
-          } else if (shown && shown != U' ') {
-            if (cfg != runFg || style != runStyle || c0 != runCell + run.size() || selected) flush();
-            if (run.isEmpty()) {
-              runCell = c0;
-              runFg = cfg;
-              runStyle = style;
-            }
-            run.append(QChar(static_cast<char16_t>(shown)));
-            if (selected) flush();
-          } else {
-            flush();
-          }
-        }
-      }
-      pos += d.length;
-      cell = next;
-    }
-    (void)from;
-  };
-
-  if (highlighter_ && size > 0 && pos < kHighlightReach) {
-    highlighter_->setRange(editor_.rangeCache()->rangeAtLineStart(row.line));
-    highlighter_->setLine(text, row.line);
-    while (!highlighter_->eol() && !done && pos < row.endCol) {
-      const int start = highlighter_->tokenPosition();
-      const int end = start + static_cast<int>(highlighter_->tokenText().size());
-      if (start > pos) drawSpan(pos, start, nullptr);
-      drawSpan(start, end, highlighter_->tokenAttribute());
-      highlighter_->next();
+      run.append(QChar(static_cast<char16_t>(ch.shown)));
+      if (ch.selected) flush();
+    } else {
+      flush();
     }
   }
-  if (!done && pos < size) drawSpan(pos, size, nullptr);
   flush();
-  if (!wrap) maxCells_ = std::max(maxCells_, lineCells(row.line, text, CellPos{pos, cell}));
+  if (!editor_.wordWrap()) maxCells_ = std::max(maxCells_, lineCells(row.line, editor_.line(row.line + 1), screen.reached));
 
-  // Selection past the line end, and the line-end mark.
-  if (row.endCol == size && pos >= size) {
-    const int endCell = cell - (wrap ? rowStartCell : 0) - leftCell;
-    if (selToEnd || (editor_.selectionMode() == SelectionMode::Column && selTo > size)) {
-      const int extra = selToEnd ? 1 : selTo - std::max(size, selFrom);
-      const int startCell = selToEnd ? endCell : endCell + std::max(0, selFrom - size);
-      p.fillRect(xBase + startCell * charWidth_, y, extra * charWidth_, lineHeight_, selBg);
-    }
-    if (special && row.line + 1 < editor_.lineCount()) {
-      p.setPen(QColor(Qt::gray));
-      p.setFont(font_);
-      p.drawText(xBase + endCell * charWidth_, y + ascent_, QString(QChar(0x00B6)));
-    }
+  if (screen.lineEndMark) {
+    p.setPen(QColor(Qt::gray));
+    p.setFont(font_);
+    p.drawText(xBase + *screen.lineEndMark * charWidth_, y + ascent_, QString(QChar(0x00B6)));
   }
   p.setClipping(false);
 }

@@ -14,6 +14,7 @@
 #include "editor/display_charset.h"
 #include "editor/editor.h"
 #include "editor/line_cells.h"
+#include "editor/screen_layout.h"
 #include "editor/view_state.h"
 #include "platform/prompter.h"
 
@@ -61,11 +62,7 @@ class EditorView : public QAbstractScrollArea {
   void centerCaretLine();
 
   // One screen row: a line, or a part of it under word wrap.
-  struct Row {
-    int line = 0;      // 0-based; lineCount() for rows below the text
-    int startCol = 0;  // byte column where the row starts
-    int endCol = 0;    // byte column where it ends (exclusive)
-  };
+  using Row = ScreenRowSpan;
   Row rowAt(int screenRow) const;
   // The first `count` screen rows, laid out in one pass.
   std::vector<Row> layoutRows(int count) const;

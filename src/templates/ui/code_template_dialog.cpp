@@ -19,6 +19,7 @@
 #include "editor/editor.h"
 #include "editor/ui/editor_view.h"
 #include "highlight/highlighter_table.h"
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/prompter.h"
 

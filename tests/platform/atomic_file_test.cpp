@@ -1,5 +1,5 @@
 // Saving beside the file: permissions, links and failed writes leave the old file as it was.
-#include "documents/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ bool SaveUnderFileSizeLimit(const fs::path& target, const std::string& content, 
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit rl{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &rl);
-    ::_exit(WriteFileSafely(target, content) ? 0 : 1);
+    ::_exit(WriteFileAtomically(target, content) ? 0 : 1);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -45,8 +45,8 @@ TEST(AtomicFile, ReplacesContentAndKeepsPermissions) {
   const auto file = dir / "script.sh";
   test::WriteFileBytes(file, "old");
   ::chmod(file.c_str(), 0750);
-  std::string error;
-  ASSERT_TRUE(WriteFileSafely(file, "new content", &error)) << error;
+  const Status s = WriteFileAtomically(file, "new content");
+  ASSERT_TRUE(s) << s.error;
   EXPECT_EQ(test::ReadFileBytes(file), "new content");
   EXPECT_EQ(ModeOf(file), 0750u);
   EXPECT_EQ(EntryCount(dir), 1u) << "no temporary file is left beside it";
@@ -55,7 +55,7 @@ TEST(AtomicFile, ReplacesContentAndKeepsPermissions) {
 TEST(AtomicFile, CreatesANewFileWithTheUsualPermissions) {
   const auto dir = test::FreshDir("atomic-new");
   const mode_t mask = ::umask(022);
-  const bool ok = WriteFileSafely(dir / "fresh.txt", "x");
+  const bool ok = WriteFileAtomically(dir / "fresh.txt", "x").ok();
   ::umask(mask);
   ASSERT_TRUE(ok);
   EXPECT_EQ(test::ReadFileBytes(dir / "fresh.txt"), "x");
@@ -67,7 +67,7 @@ TEST(AtomicFile, WritesThroughASymbolicLink) {
   fs::create_directories(dir / "real");
   test::WriteFileBytes(dir / "real" / "target.txt", "old");
   fs::create_symlink("real/target.txt", dir / "link.txt");
-  ASSERT_TRUE(WriteFileSafely(dir / "link.txt", "through"));
+  ASSERT_TRUE(WriteFileAtomically(dir / "link.txt", "through"));
   EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
   EXPECT_EQ(test::ReadFileBytes(dir / "real" / "target.txt"), "through");
 }
@@ -76,7 +76,7 @@ TEST(AtomicFile, HardLinkedFileIsRewrittenInPlace) {
   const auto dir = test::FreshDir("atomic-hard");
   test::WriteFileBytes(dir / "a.txt", "old");
   fs::create_hard_link(dir / "a.txt", dir / "b.txt");
-  ASSERT_TRUE(WriteFileSafely(dir / "a.txt", "shared"));
+  ASSERT_TRUE(WriteFileAtomically(dir / "a.txt", "shared"));
   EXPECT_EQ(test::ReadFileBytes(dir / "b.txt"), "shared");
   EXPECT_EQ(fs::hard_link_count(dir / "a.txt"), 2u);
 }
@@ -104,10 +104,12 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFileIntact) {
 
 TEST(AtomicFile, RefusesAFolderAndAMissingFolder) {
   const auto dir = test::FreshDir("atomic-bad");
-  std::string error;
-  EXPECT_FALSE(WriteFileSafely(dir, "x", &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(WriteFileSafely(dir / "no" / "such" / "file.txt", "x", &error));
+  const std::pair<fs::path, std::string> cases[] = {
+      {dir, "Cannot write \"" + dir.string() + "\": Is a directory."},
+      {dir / "no" / "such" / "file.txt",
+       "Cannot write \"" + (dir / "no" / "such" / "file.txt").string() + "\": No such file or directory."},
+  };
+  for (const auto& [target, message] : cases) EXPECT_EQ(WriteFileAtomically(target, "x").error, message);
   EXPECT_TRUE(fs::is_directory(dir));
 }
 

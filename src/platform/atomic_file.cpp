@@ -1,5 +1,5 @@
 // Writing beside the file and renaming into place, with an in-place fallback that can undo itself.
-#include "documents/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -71,8 +71,13 @@ AtomicFileWriter::AtomicFileWriter(fs::path target) : target_(ResolveLinks(targe
 
 AtomicFileWriter::~AtomicFileWriter() { discard(); }
 
+void AtomicFileWriter::setError(const std::string& what, int err) {
+  reason_ = std::strerror(err);
+  error_ = what + ": " + reason_;
+}
+
 bool AtomicFileWriter::fail(const std::string& what, int err) {
-  error_ = what + ": " + std::strerror(err);
+  setError(what, err);
   discard();
   return false;
 }
@@ -97,12 +102,10 @@ void AtomicFileWriter::discard() {
 bool AtomicFileWriter::begin() {
   discard();
   error_.clear();
+  reason_.clear();
   struct stat old {};
   oldExisted_ = ::stat(target_.c_str(), &old) == 0;
-  if (oldExisted_ && !S_ISREG(old.st_mode)) {
-    error_ = "not a regular file";
-    return false;
-  }
+  if (oldExisted_ && !S_ISREG(old.st_mode)) return fail("not a regular file", S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
   const fs::path folder = target_.parent_path();
   std::string tempName = ".";
   tempName += target_.filename().string();
@@ -147,7 +150,7 @@ bool AtomicFileWriter::begin() {
 
 bool AtomicFileWriter::write(std::string_view bytes) {
   if (fd_ < 0) {
-    if (error_.empty()) error_ = "file not open";
+    if (error_.empty()) setError("file not open", EBADF);
     return false;
   }
   if (!WriteAll(fd_, bytes)) return fail("cannot write", errno);
@@ -156,7 +159,7 @@ bool AtomicFileWriter::write(std::string_view bytes) {
 
 bool AtomicFileWriter::commit() {
   if (fd_ < 0) {
-    if (error_.empty()) error_ = "file not open";
+    if (error_.empty()) setError("file not open", EBADF);
     return false;
   }
   if (inPlace_) {
@@ -169,7 +172,7 @@ bool AtomicFileWriter::commit() {
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) {
-      error_ = std::string("cannot close: ") + std::strerror(errno);
+      setError("cannot close", errno);
       return false;
     }
     return true;
@@ -179,7 +182,7 @@ bool AtomicFileWriter::commit() {
     const int err = errno;
     ::unlink(temp_.c_str());
     temp_.clear();
-    error_ = std::string("cannot close: ") + std::strerror(err);
+    setError("cannot close", err);
     return false;
   }
   fd_ = -1;
@@ -187,7 +190,7 @@ bool AtomicFileWriter::commit() {
     const int err = errno;
     ::unlink(temp_.c_str());
     temp_.clear();
-    error_ = std::string("cannot replace file: ") + std::strerror(err);
+    setError("cannot replace file", err);
     return false;
   }
   temp_.clear();
@@ -195,11 +198,10 @@ bool AtomicFileWriter::commit() {
   return true;
 }
 
-bool WriteFileSafely(const fs::path& target, std::string_view content, std::string* error) {
-  AtomicFileWriter writer(target);
-  const bool ok = writer.begin() && writer.write(content) && writer.commit();
-  if (!ok && error) *error = writer.error();
-  return ok;
+Status WriteFileAtomically(const fs::path& file, std::string_view bytes) {
+  AtomicFileWriter writer(file);
+  if (writer.begin() && writer.write(bytes) && writer.commit()) return {};
+  return Status::Failure("Cannot write \"" + file.string() + "\": " + writer.reason() + ".");
 }
 
 }  // namespace qv

@@ -1,8 +1,11 @@
-// Saving a file so that a failed write never destroys the version already on disk.
+// Writing a file so that a failed write never destroys the version already on disk: every save
+// of the program (documents, settings files, history, exports) goes through here.
 #pragma once
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/settings_tree.h"
 
 namespace qv {
 
@@ -22,10 +25,13 @@ class AtomicFileWriter {
   bool write(std::string_view bytes);
   bool commit();
 
-  // Why the last step failed, for messages and tests.
+  // Why the last step failed: the step and the system's reason ("cannot write: No space left
+  // on device"), and the reason alone.
   const std::string& error() const { return error_; }
+  const std::string& reason() const { return reason_; }
 
  private:
+  void setError(const std::string& what, int err);
   bool fail(const std::string& what, int err);
   void discard();
 
@@ -36,11 +42,12 @@ class AtomicFileWriter {
   bool oldExisted_ = false;
   int fd_ = -1;
   std::string error_;
+  std::string reason_;
 };
 
-// The whole content in one call; false (with the reason in *error) leaves the old file intact.
-bool WriteFileSafely(const std::filesystem::path& target, std::string_view content,
-                     std::string* error = nullptr);
+// The whole content in one call. A failure ("Cannot write "<file>": <reason>.") leaves the old
+// file intact.
+Status WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 // The final target of a chain of symbolic links (the path itself when it is no link).
 std::filesystem::path ResolveLinks(const std::filesystem::path& path);
