@@ -8,7 +8,7 @@
 #include "config/shared_dialogs.h"
 #include "config/text_helpers.h"
 #include "config/translation.h"
-#include "documents/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "documents/document.h"
 #include "platform/file_system.h"
 #include "platform/prompter.h"
@@ -250,7 +250,7 @@ bool TProjectManager::SaveProject(const std::string& fileName) {
   g.root = root_;
   std::vector<const TPrjFileData*> entries;
   for (const TPrjFileData& e : stored) entries.push_back(&e);
-  if (!WriteFileSafely(fileName, ProjectFileText(g, entries))) {
+  if (!WriteFileAtomically(fileName, ProjectFileText(g, entries)).ok()) {
     ShowSaveError(fileName, host_.prompter());
     return false;
   }
