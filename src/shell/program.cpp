@@ -141,7 +141,8 @@ void Program::registerSettingsSteps() {
     if (EnvOptions().StartAction == kStartOpenLast) lastOpenFiles_ = LoadLastOpenFiles(reg);
   });
   steps.onSave(SaveStep::LastOpenFiles, kSettingsOwner, [this](Registry& reg) {
-    SaveLastOpenFiles(reg, EnvOptions().StartAction, workspace_->CollectLastOpen(""));
+    const std::string project = projectCalls_.openProjectName ? projectCalls_.openProjectName() : std::string();
+    SaveLastOpenFiles(reg, EnvOptions().StartAction, workspace_->CollectLastOpen(project));
   });
   highlighters_->RegisterSettingsSteps(steps);
 }
@@ -216,6 +217,7 @@ bool Program::ShutDown() {
   closing_ = true;
   SaveSettings();
   macros_->SaveMacros(MacroFileName());
+  if (projectCalls_.shutDown) projectCalls_.shutDown();
   shutDownDone_ = true;
   return true;
 }
@@ -234,9 +236,12 @@ void Program::openFileFromCommandLine(const std::string& name) {
   workspace_->OpenFileFromCommandLine(name, fs::current_path(cwdError).string());
 }
 
-bool Program::isProjectFile(const std::string&) { return false; }  // projects arrive with their manager
+bool Program::isProjectFile(const std::string& name) {
+  return projectCalls_.isProjectFile && projectCalls_.isProjectFile(name);
+}
 
 std::vector<DocumentHandle> Program::openProjectFile(const std::string& name) {
+  if (projectCalls_.openProjectFile) return projectCalls_.openProjectFile(name);
   ShowOpenError(name, *services_.prompter);
   workspace_->recentProjects().remove(name);
   return {};

@@ -3,6 +3,7 @@
 // out the command line, the start action and the shut-down for whichever window shows it.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,15 @@ class ProgramWindow : public WorkspaceWindows {
   virtual void postClose() = 0;
 };
 
+// The project workspace's part in the command line, the last open files and the shut-down,
+// filled in by the projects subsystem when it registers.
+struct ProjectCalls {
+  std::function<bool(const std::string&)> isProjectFile;
+  std::function<std::vector<DocumentHandle>(const std::string&)> openProjectFile;
+  std::function<std::string()> openProjectName;  // empty when none is open
+  std::function<void()> shutDown;                // record the documents, close without asking
+};
+
 class Program final : public CommandLineHost, public StartActionHost {
  public:
   explicit Program(Prompter& prompter);
@@ -79,6 +89,7 @@ class Program final : public CommandLineHost, public StartActionHost {
   DocumentServices& services() { return services_; }
   Prompter& prompter() { return *services_.prompter; }
   GlobalSwitches& switches() { return switches_; }
+  ProjectCalls& projectCalls() { return projectCalls_; }
   const GlobalSwitches& switches() const { return switches_; }
   SettingsSteps& settingsSteps();
   bool closing() const { return closing_; }
@@ -141,6 +152,7 @@ class Program final : public CommandLineHost, public StartActionHost {
   std::unique_ptr<TMacros> macros_;
   CommandTable commands_;
   GlobalSwitches switches_;
+  ProjectCalls projectCalls_;
   LastOpenFiles lastOpenFiles_;
   ProgramWindow* window_ = nullptr;
   std::unique_ptr<Workspace> workspace_;

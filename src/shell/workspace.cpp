@@ -65,7 +65,7 @@ DocumentHandle Workspace::CreateDocument(bool newFile) {
   ++untitledCounter_;
   const int index = order_.insert(handle);
   windows_.tabInserted(index, handle);
-  windows_.showWindow(handle, !hadActive);
+  windows_.showWindow(handle, !hadActive && !projectLoading_);
   documentActivated(handle);
   return handle;
 }

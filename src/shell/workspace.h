@@ -111,6 +111,8 @@ class Workspace {
   RecentList& recentProjects() { return recentProjects_; }
   int untitledCounter() const { return untitledCounter_; }
   InitialBlank& initialBlank() { return blank_; }
+  // While a project opens its documents, a first document window is not maximized on its own.
+  void SetProjectLoading(bool on) { projectLoading_ = on; }
 
  private:
   void closeInitialBlank();
@@ -124,6 +126,7 @@ class Workspace {
   PaintLockCount paintLock_;
   InitialBlank blank_;
   int untitledCounter_ = 0;
+  bool projectLoading_ = false;
 };
 
 }  // namespace qv

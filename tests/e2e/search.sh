@@ -115,6 +115,9 @@ printf 'needle one\nx\nneedle two\n' >"$c"
 printf 'none\nneedle three\n' >"$d"
 start_editor "$c" "$d"
 win=$(wait_window 'd\.txt')
+activate "$win"
+xdotool key ctrl+shift+e  # the file panel goes, so only the results' rows have text in the left part
+sleep 0.3
 press_for_window "$win" ctrl+f '^Find Text$' >/dev/null
 xdotool type --delay 30 'needle'
 xdotool key alt+l

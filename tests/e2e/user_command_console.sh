@@ -18,6 +18,8 @@ start_private_display
 start_editor "$big" "$forever"
 win=$(wait_window '^Quirvane')
 activate "$win"
+xdotool key ctrl+shift+e  # the file panel goes, so the tabs stand where the clicks below expect them
+sleep 0.3
 xdotool key ctrl+Tab
 sleep 0.3
 start=$(date +%s%N)

@@ -112,6 +112,7 @@ class TfmMain : public QMainWindow, public RunningInstanceHost, public DocumentH
   void rebuildHighlighterMenu();
 
   HighlighterTable& highlighters();
+  TFileIconPool& iconPool() { return *iconPool_; }
   DocumentServices& services() { return program_->services(); }
 
   // RunningInstanceHost

@@ -2,6 +2,7 @@
 #include "compare/ui/compare_commands.h"
 #include "documents/ui/editing_actions.h"
 #include "macros/ui/macro_commands.h"
+#include "projects/ui/project_commands.h"
 #include "search/ui/search_commands.h"
 #include "shell/ui/command_host.h"
 #include "statistics/ui/text_stats_dialog.h"
@@ -18,6 +19,7 @@ void RegisterSubsystemCommands(CommandHost& host) {
   RegisterStatisticsCommands(host);
   RegisterTemplateCommands(host);
   RegisterMacroCommands(host);
+  RegisterProjectCommands(host);
 }
 
 }  // namespace qv
