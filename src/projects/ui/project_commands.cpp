@@ -101,7 +101,7 @@ void RegisterProjectCommands(CommandHost& host) {
   c.run = [ui] { ui->setPanelVisible(!ui->panelVisible()); };
   QAction* a = host.add(Menu::None, c);
   view->insertAction(before, a);
-  c = Cmd("acViewFileList", "File &List", "Ctrl+Shift+V");
+  c = Cmd("acViewFileList", "File L&ist", "Ctrl+Shift+V");
   c.run = [ui] { ShowFileList(*ui); };
   a = host.add(Menu::None, c);
   view->insertAction(before, a);
@@ -120,7 +120,7 @@ void RegisterProjectCommands(CommandHost& host) {
   host.add(Menu::Project, c);
   QMenu* project = host.menu(Menu::Project);
   project->addSeparator();
-  c = Cmd("acProjectOpenAllFiles", "&Open All Files");
+  c = Cmd("acProjectOpenAllFiles", "Open &All Files");
   c.enabled = isOpen;
   c.run = [ui] { ui->manager().OpenAllFiles(); };
   host.add(Menu::Project, c);
