@@ -128,10 +128,10 @@ TfmBtmWinOutputConsole::~TfmBtmWinOutputConsole() {
   console_->setView(nullptr);
 }
 
-void TfmBtmWinOutputConsole::applyFont(const FontSpec& spec) {
-  font_ = spec;
+void TfmBtmWinOutputConsole::applyFont(const FontSpec& font) {
+  font_ = font;
   const int row = list_->currentIndex().row();
-  list_->setFont(QFontFromSpec(spec));
+  list_->setFont(QFontFromSpec(font));
   model_->reset();
   if (row >= 0) selectRow(row);
 }
@@ -139,9 +139,9 @@ void TfmBtmWinOutputConsole::applyFont(const FontSpec& spec) {
 void TfmBtmWinOutputConsole::LoadPageSettings() {
   TSafeRegistry reg;
   if (!reg.OpenKeyReadOnly(kFontKey)) return;
-  FontSpec spec = font_;
-  ReadFont(reg, "Font", spec);
-  applyFont(spec);
+  FontSpec stored = font_;
+  ReadFont(reg, "Font", stored);
+  applyFont(stored);
 }
 
 void TfmBtmWinOutputConsole::SavePageSettings() {

@@ -69,7 +69,7 @@ class TfmBtmWinOutputConsole final : public TfmBtmWinPage, private ConsoleView {
   void checkFilesOnDisk() override;
 
   const ConsoleLine* selectedLine() const;
-  void applyFont(const FontSpec& spec);
+  void applyFont(const FontSpec& font);
   void selectRow(int row);
 
   Prompter& prompter_;
