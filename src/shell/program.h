@@ -67,6 +67,12 @@ struct ProjectCalls {
   std::function<void()> shutDown;                // record the documents, close without asking
 };
 
+// The plug-ins' part in the shut-down, filled in by the plug-ins subsystem when it registers.
+struct PluginCalls {
+  std::function<void()> deleteTmpFiles;  // the documents' temporary preview files
+  std::function<void()> unloadAll;       // the last step
+};
+
 class Program final : public CommandLineHost, public StartActionHost {
  public:
   explicit Program(Prompter& prompter);
@@ -90,6 +96,7 @@ class Program final : public CommandLineHost, public StartActionHost {
   Prompter& prompter() { return *services_.prompter; }
   GlobalSwitches& switches() { return switches_; }
   ProjectCalls& projectCalls() { return projectCalls_; }
+  PluginCalls& pluginCalls() { return pluginCalls_; }
   const GlobalSwitches& switches() const { return switches_; }
   SettingsSteps& settingsSteps();
   bool closing() const { return closing_; }
@@ -153,6 +160,7 @@ class Program final : public CommandLineHost, public StartActionHost {
   CommandTable commands_;
   GlobalSwitches switches_;
   ProjectCalls projectCalls_;
+  PluginCalls pluginCalls_;
   LastOpenFiles lastOpenFiles_;
   ProgramWindow* window_ = nullptr;
   std::unique_ptr<Workspace> workspace_;
