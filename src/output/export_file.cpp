@@ -32,34 +32,44 @@ Status ExportFileForScript(ExportFormat format, const std::string& input, const 
   if (const HighlighterAttribute* space = entry.highlighter->defaultAttribute(DefaultAttribute::Whitespace);
       space && space->background != kClNone)
     settings.background = space->background;
-  const std::optional<std::string> result = ExportText(format, text, *entry.highlighter, settings);
-  if (!result) return Status::Failure("Cannot export '" + input + "'.");
-  const Status written = WriteFileAtomically(output, *result);
-  if (!written) return Status::Failure("Error saving '" + output + "'. " + written.error);
+  std::string why;
+  const ExportStatus status =
+      ExportToFile(format, text, *entry.highlighter, settings, std::nullopt, {}, output, &why);
+  if (status == ExportStatus::SinkFailed) return Status::Failure("Error saving '" + output + "'. " + why);
+  if (status != ExportStatus::Done) return Status::Failure("Cannot export '" + input + "'.");
   return {};
 }
 
-SaveExportResult SaveExportedText(ExportFormat format, std::string_view text,
-                                  const std::string& proposedName, Prompter& prompter) {
+std::optional<std::string> ChooseExportFile(ExportFormat format, const std::string& proposedName,
+                                            Prompter& prompter) {
   FileDialogRequest request;
   request.fileName = proposedName;
   request.filter = ExportFilter(format);
   request.defaultExt = ExportDefaultExtension(format);
   for (;;) {
     const std::optional<FileDialogAnswer> answer = prompter.saveFile(request);
-    if (!answer || answer->files.empty() || answer->files.front().empty()) return SaveExportResult::Cancelled;
+    if (!answer || answer->files.empty() || answer->files.front().empty()) return std::nullopt;
     const std::string& name = answer->files.front();
-    std::error_code ec;
-    if (std::filesystem::exists(name, ec) && !ConfirmOverwrite(name, prompter)) {
-      request.fileName = name;
-      continue;
-    }
-    if (!WriteFileAtomically(name, text)) {
-      ShowSaveError(name, prompter);
-      return SaveExportResult::WriteFailed;
-    }
-    return SaveExportResult::Saved;
+    if (ConfirmOverwrite(name, prompter)) return name;
+    request.fileName = name;
   }
+}
+
+ExportStatus ExportToFile(ExportFormat format, const TextBuffer& text, const Highlighter& highlighter,
+                          const ExportSettings& settings, std::optional<ExportRange> range,
+                          const ExportProgress& progress, const std::string& file, std::string* error) {
+  AtomicFileWriter writer(file);
+  auto failed = [&] {
+    if (error) *error = writer.error();
+    return ExportStatus::SinkFailed;
+  };
+  if (!writer.begin()) return failed();
+  const ExportStatus status = ExportTo(format, text, highlighter, settings, range, progress,
+                                       [&writer](std::string_view chunk) { return writer.write(chunk); });
+  if (status == ExportStatus::SinkFailed) return failed();
+  if (status != ExportStatus::Done) return status;  // the writer drops the unfinished file
+  if (!writer.commit()) return failed();
+  return ExportStatus::Done;
 }
 
 }  // namespace qv

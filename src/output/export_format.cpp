@@ -73,7 +73,7 @@ class TokenWalker {
   bool usable() const { return scanner_ && !looks_.empty(); }
 
   // token(text, look) for each piece, lineEnd() between lines (after each line when
-  // `breakAfterLast`). False when cancelled.
+  // `breakAfterLast`). False when cancelled or lineEnd() said stop.
   template <typename TokenFn, typename LineEndFn>
   bool walk(ExportRange range, const ExportProgress& progress, TokenFn&& token, LineEndFn&& lineEnd,
             bool breakAfterLast) {
@@ -104,7 +104,7 @@ class TokenWalker {
         token(line.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)),
               lookOf(scanner_->tokenAttribute()));
       }
-      if (l < range.to.line || breakAfterLast) lineEnd();
+      if ((l < range.to.line || breakAfterLast) && !lineEnd()) return false;
     }
     if (progress) progress(total, total);
     return true;
@@ -162,17 +162,21 @@ std::string HtmlStyleRules(const Highlighter& highlighter, const ExportSettings&
   return rules;
 }
 
-std::optional<std::string> ExportHtml(const TextBuffer& text, const Highlighter& highlighter,
-                                      const ExportSettings& s, const ColorResolver& resolve,
-                                      ExportRange range, const ExportProgress& progress) {
+constexpr std::size_t kChunk = 1 << 20;
+
+ExportStatus ExportHtml(const TextBuffer& text, const Highlighter& highlighter, const ExportSettings& s,
+                        const ColorResolver& resolve, ExportRange range, const ExportProgress& progress,
+                        const ExportSink& sink) {
   TokenWalker walker(text, highlighter, resolve, s.utf8);
-  if (!walker.usable()) return std::nullopt;
+  if (!walker.usable()) return ExportStatus::NoHighlighter;
   std::vector<std::string> classes;
   for (const auto& a : highlighter.attributes())
     classes.push_back(ExportClassName(s.classStem, 1, a->name));
 
+  // Written out a chunk at a time, so a big text never sits in memory as markup.
   std::string out;
-  out.reserve(static_cast<std::size_t>(text.contentBytes()) * 2 + 4096);
+  out.reserve(kChunk + 64 * 1024);
+  bool sinkFailed = false;
   if (!s.fragment) {
     const char* encoding = s.utf8 ? "utf-8" : "iso-8859-1";
     const char* charset = s.utf8 ? "utf-8" : "win-1251";
@@ -213,20 +217,27 @@ std::optional<std::string> ExportHtml(const TextBuffer& text, const Highlighter&
     }
     AppendHtmlText(out, t, s.utf8);
   };
-  auto lineEnd = [&] { out += kCrLf; };
-  if (!walker.walk(range, progress, token, lineEnd, true)) return std::nullopt;
+  auto lineEnd = [&] {
+    out += kCrLf;
+    if (out.size() < kChunk) return true;
+    sinkFailed = !sink(out);
+    out.clear();
+    return !sinkFailed;
+  };
+  if (!walker.walk(range, progress, token, lineEnd, true))
+    return sinkFailed ? ExportStatus::SinkFailed : ExportStatus::Cancelled;
   // With no token at all no span was opened, so none is closed.
   if (open) out += "</span>";
   out += "</span>\r\n</code></pre>\r\n";
   if (!s.fragment) out += "</body>\r\n</html>\r\n";
-  return out;
+  return sink(out) ? ExportStatus::Done : ExportStatus::SinkFailed;
 }
 
-std::optional<std::string> ExportRtf(const TextBuffer& text, const Highlighter& highlighter,
-                                     const ExportSettings& s, const ColorResolver& resolve,
-                                     ExportRange range, const ExportProgress& progress) {
+ExportStatus ExportRtf(const TextBuffer& text, const Highlighter& highlighter, const ExportSettings& s,
+                       const ColorResolver& resolve, ExportRange range, const ExportProgress& progress,
+                       const ExportSink& sink) {
   TokenWalker walker(text, highlighter, resolve, s.utf8);
-  if (!walker.usable()) return std::nullopt;
+  if (!walker.usable()) return ExportStatus::NoHighlighter;
   const Color textColor = resolve(s.fontColor);
   std::vector<Color> colors;  // in order of first use
   auto colorIndex = [&colors](Color c) {
@@ -262,11 +273,14 @@ std::optional<std::string> ExportRtf(const TextBuffer& text, const Highlighter& 
     }
     AppendRtfText(body, t, s.utf8);
   };
-  auto lineEnd = [&] { body += "\r\n\\par "; };
-  if (!walker.walk(range, progress, token, lineEnd, false)) return std::nullopt;
+  auto lineEnd = [&] {
+    body += "\r\n\\par ";
+    return true;
+  };
+  if (!walker.walk(range, progress, token, lineEnd, false)) return ExportStatus::Cancelled;
 
+  // The colour table is known only now, so the header goes out after the body was built.
   std::string out;
-  out.reserve(body.size() + 512);
   out += "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fmodern ";
   AppendRtfText(out, s.fontName, s.utf8);
   out += ";}}\r\n{\\colortbl ";
@@ -278,9 +292,8 @@ std::optional<std::string> ExportRtf(const TextBuffer& text, const Highlighter& 
   // A brace or backslash in the title would end the group early, so it is escaped.
   AppendRtfText(out, s.title, s.utf8);
   out += "}}\r\n\\deflang1033\\pard\\plain\\f0\\fs" + std::to_string(s.fontSize * 2) + " ";
-  out += body;
-  out += "}";
-  return out;
+  body += "}";
+  return sink(out) && sink(body) ? ExportStatus::Done : ExportStatus::SinkFailed;
 }
 
 }  // namespace
@@ -377,9 +390,9 @@ void AppendRtfText(std::string& out, std::string_view text, bool utf8) {
   }
 }
 
-std::optional<std::string> ExportText(ExportFormat format, const TextBuffer& text,
-                                      const Highlighter& highlighter, const ExportSettings& settings,
-                                      std::optional<ExportRange> range, const ExportProgress& progress) {
+ExportStatus ExportTo(ExportFormat format, const TextBuffer& text, const Highlighter& highlighter,
+                      const ExportSettings& settings, std::optional<ExportRange> range,
+                      const ExportProgress& progress, const ExportSink& sink) {
   const ColorResolver resolve = settings.resolve ? settings.resolve : ColorResolver(DefaultResolveColor);
   ExportRange r;
   if (range) {
@@ -394,8 +407,20 @@ std::optional<std::string> ExportText(ExportFormat format, const TextBuffer& tex
     r.from = {0, 0};
     r.to = {last, text.lineLength(last)};
   }
-  return format == ExportFormat::Html ? ExportHtml(text, highlighter, settings, resolve, r, progress)
-                                      : ExportRtf(text, highlighter, settings, resolve, r, progress);
+  return format == ExportFormat::Html ? ExportHtml(text, highlighter, settings, resolve, r, progress, sink)
+                                      : ExportRtf(text, highlighter, settings, resolve, r, progress, sink);
+}
+
+std::optional<std::string> ExportText(ExportFormat format, const TextBuffer& text,
+                                      const Highlighter& highlighter, const ExportSettings& settings,
+                                      std::optional<ExportRange> range, const ExportProgress& progress) {
+  std::string out;
+  const ExportStatus status = ExportTo(format, text, highlighter, settings, range, progress, [&out](std::string_view chunk) {
+    out += chunk;
+    return true;
+  });
+  if (status != ExportStatus::Done) return std::nullopt;
+  return out;
 }
 
 const char* ExportFilter(ExportFormat format) {

@@ -44,7 +44,17 @@ struct ExportRange {
 // Told the lines done so far and the total; returning false cancels the export.
 using ExportProgress = std::function<bool(int done, int total)>;
 
-// The whole text when `range` is empty. Nothing back when cancelled. `highlighter` is only read:
+// Takes the output a piece at a time; false stops the export (a failed write).
+using ExportSink = std::function<bool(std::string_view chunk)>;
+enum class ExportStatus { Done, Cancelled, SinkFailed, NoHighlighter };
+
+// The whole text when `range` is empty, handed to `sink` in pieces of about a megabyte. The
+// highlighter is only read: the scan runs on a copy of it.
+ExportStatus ExportTo(ExportFormat format, const TextBuffer& text, const Highlighter& highlighter,
+                      const ExportSettings& settings, std::optional<ExportRange> range,
+                      const ExportProgress& progress, const ExportSink& sink);
+
+// The same as one string. Nothing back when cancelled. `highlighter` is only read:
 // the scan runs on a copy of it, so a document's own highlighter may be passed.
 std::optional<std::string> ExportText(ExportFormat format, const TextBuffer& text,
                                       const Highlighter& highlighter, const ExportSettings& settings,

@@ -320,34 +320,45 @@ TEST(ExportFileForScript, WritesTheFileOrSaysWhyNot) {
 namespace qv {
 namespace {
 
-TEST(SaveExportedText, AsksAgainAfterARefusedOverwriteAndReportsAFailedWrite) {
-  const auto dir = test::FreshDir("save_export");
+TEST(ChooseExportFile, AsksAgainAfterARefusedOverwrite) {
+  const auto dir = test::FreshDir("choose_export");
   const std::string existing = (dir / "old.htm").string();
   test::WriteFileBytes(existing, "keep me");
   const std::string fresh = (dir / "new.htm").string();
-
   ScriptedPrompter p;
   p.answerSaveFile(FileDialogAnswer{{existing}, 1})
       .answerMessage(MsgResult::Cancel, "already exists")
       .answerSaveFile(FileDialogAnswer{{fresh}, 1});
-  EXPECT_EQ(SaveExportedText(ExportFormat::Html, "<pre>", "a.htm", p), SaveExportResult::Saved);
-  EXPECT_EQ(test::ReadFileBytes(existing), "keep me");
-  EXPECT_EQ(test::ReadFileBytes(fresh), "<pre>");
+  EXPECT_EQ(ChooseExportFile(ExportFormat::Html, "a.htm", p), fresh);
+  EXPECT_EQ(p.pending(), 0u);
   ASSERT_FALSE(p.asked().empty());
   EXPECT_EQ(p.asked().front().file.filter, "HTML Document (*.htm,*.html)|*.htm;*.html");
   EXPECT_EQ(p.asked().front().file.defaultExt, "htm");
-  EXPECT_EQ(p.pending(), 0u);
-
-  ScriptedPrompter failing;
-  const std::string nowhere = (dir / "missing" / "x.rtf").string();
-  failing.answerSaveFile(FileDialogAnswer{{nowhere}, 1}).answerMessage(MsgResult::Ok, "Error saving '" + nowhere + "'.");
-  EXPECT_EQ(SaveExportedText(ExportFormat::Rtf, "{\\rtf1}", "x.rtf", failing), SaveExportResult::WriteFailed);
-  EXPECT_EQ(failing.pending(), 0u);
-  EXPECT_TRUE(failing.failures().empty());
+  EXPECT_EQ(p.asked().front().file.fileName, "a.htm");
 
   ScriptedPrompter cancelling;
   cancelling.answerSaveFile(std::nullopt);
-  EXPECT_EQ(SaveExportedText(ExportFormat::Rtf, "x", "x.rtf", cancelling), SaveExportResult::Cancelled);
+  EXPECT_FALSE(ChooseExportFile(ExportFormat::Rtf, "x.rtf", cancelling));
+  EXPECT_EQ(cancelling.asked().front().file.filter, "Rich Text Format (*.rtf)|*.rtf");
+}
+
+TEST(ExportToFile, FailedOrCancelledExportLeavesTheOldFile) {
+  const auto dir = test::FreshDir("export_to_file");
+  const std::string file = (dir / "out.htm").string();
+  test::WriteFileBytes(file, "old");
+  TextBuffer buffer;
+  buffer.setText("a\r\nb");
+  WordHighlighter h;
+  EXPECT_EQ(ExportToFile(ExportFormat::Html, buffer, h, Settings(), std::nullopt, [](int, int) { return false; }, file),
+            ExportStatus::Cancelled);
+  EXPECT_EQ(test::ReadFileBytes(file), "old");
+  std::string why;
+  EXPECT_EQ(ExportToFile(ExportFormat::Html, buffer, h, Settings(), std::nullopt, {},
+                         (dir / "missing" / "x.htm").string(), &why),
+            ExportStatus::SinkFailed);
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(ExportToFile(ExportFormat::Rtf, buffer, h, Settings(), std::nullopt, {}, file), ExportStatus::Done);
+  EXPECT_EQ(test::ReadFileBytes(file).rfind("{\\rtf1", 0), 0u);
 }
 
 }  // namespace

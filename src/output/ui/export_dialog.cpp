@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include "config/shared_dialogs.h"
 #include "config/text_helpers.h"
 #include "config/translation.h"
 #include "config/ui/translate_widget.h"
@@ -125,6 +126,8 @@ TfmExport::TfmExport(Document& doc, ExportFormat format, std::string classStem, 
   TranslateWidget(this, "fmExport");
 }
 
+TfmExport::~TfmExport() = default;
+
 void TfmExport::showFont() {
   lblFont_->setText(Q(FormatText("%s, %dpt", {font_.name, std::to_string(font_.size)})));
 }
@@ -158,17 +161,21 @@ bool TfmExport::runExport() {
     range = ExportRange{Editor::toPos(ed.blockBegin()), Editor::toPos(ed.blockEnd())};
   }
   WorkProgress progress(this, "Exporting...", "fmExportProgress");
-  const std::optional<std::string> text =
-      ExportText(format_, ed.lines(), *ed.highlighter(), settings(), range,
-                 [&progress](int done, int total) { return progress.update(done, total); });
-  if (!text) return false;  // cancelled: the dialog stays for another try
+  const ExportProgress onProgress = [&progress](int done, int total) { return progress.update(done, total); };
   if (cbExportToClipboard_->isChecked()) {
+    const std::optional<std::string> text = ExportText(format_, ed.lines(), *ed.highlighter(), settings(), range, onProgress);
+    if (!text) return false;  // cancelled: the dialog stays for another try
     QApplication::clipboard()->setText(ClipboardText(*text, doc_.editor().displayCharset()));
     return true;
   }
-  const std::string base = std::filesystem::path(doc_.FileName()).stem().string();
-  return SaveExportedText(format_, *text, base + "." + ExportDefaultExtension(format_), prompter_) !=
-         SaveExportResult::WriteFailed;
+  std::filesystem::path proposed(doc_.FileName());
+  proposed.replace_extension(ExportDefaultExtension(format_));
+  const std::optional<std::string> file = ChooseExportFile(format_, proposed.string(), prompter_);
+  if (!file) return true;
+  const ExportStatus status =
+      ExportToFile(format_, ed.lines(), *ed.highlighter(), settings(), range, onProgress, *file);
+  if (status == ExportStatus::SinkFailed) ShowSaveError(*file, prompter_);
+  return status == ExportStatus::Done;
 }
 
 }  // namespace qv

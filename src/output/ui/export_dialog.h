@@ -3,6 +3,7 @@
 #pragma once
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 #include "output/export_format.h"
@@ -24,6 +25,7 @@ class TfmExport : public QDialog {
   // of the highlighter's blank attribute.
   TfmExport(Document& doc, ExportFormat format, std::string classStem, Color defaultBackground,
             FontSpec font, Prompter& prompter, QWidget* parent = nullptr);
+  ~TfmExport() override;
 
   // Exports as the controls say; true when the dialog may close (done, or the save dialog was
   // cancelled), false after a write failure.
