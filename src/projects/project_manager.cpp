@@ -79,6 +79,15 @@ std::optional<DocumentHandle> TProjectManager::DocumentOf(const TPrjFileData& en
   return host_.workspace().FindDocument(entry.FileName());
 }
 
+std::string TProjectManager::MakeFileForUserCommand() const {
+  const TPrjFileData* make = isOpen_ ? MakeFileEntry() : nullptr;
+  if (!make) return {};
+  Workspace& ws = host_.workspace();
+  const auto active = ws.active();
+  const Document* doc = active ? ws.document(*active) : nullptr;
+  return !doc || doc->ProjectFile() ? make->FileName() : std::string();
+}
+
 std::vector<DocumentHandle> TProjectManager::OpenEditors() const {
   std::vector<DocumentHandle> out;
   for (const auto& e : files_)
@@ -159,6 +168,7 @@ bool TProjectManager::readAndOpen(const std::string& fileName) {
   std::optional<DocumentHandle> active;
   {
     PaintLock lock(ws);
+    BulkOpenScope bulk(ws);
     const std::string base = ProjectBaseFolder(root_, fileName);
     int p = 0;
     for (auto& e : files_) {
@@ -269,9 +279,11 @@ bool TProjectManager::CloseProject(bool ask) {
       ok = SaveProject(fileName_);
       // The files stay open when their state could not be kept.
       if (ok) {
+        ws.SetProjectClosing(true);
         for (DocumentHandle h : ws.documents())
           if (ws.document(h)) ws.CloseDocument(h);
         host_.processEvents();
+        ws.SetProjectClosing(false);
       }
     }
   } else {
@@ -308,6 +320,7 @@ bool TProjectManager::OpenProjectFile(const std::string& rawName, bool mustExist
 
 void TProjectManager::OpenAllFiles() {
   PaintLock lock(host_.workspace());
+  BulkOpenScope bulk(host_.workspace());
   const bool maximize = anyMaximized();
   for (std::size_t i = 0; i < files_.size(); ++i) OpenEntry(*files_[i], maximize);
 }

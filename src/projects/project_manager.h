@@ -48,6 +48,9 @@ class TProjectManager {
   void RemoveEntry(const TPrjFileData* entry);
   void SetMakeFile(const TPrjFileData* entry);
   TPrjFileData* MakeFileEntry() const;
+  // The file a user command runs on in place of the active document: the make file, while the
+  // project has one and there is no active document or it belongs to the project; else empty.
+  std::string MakeFileForUserCommand() const;
   std::vector<DocumentHandle> OpenEditors() const;
   // The open document of an entry, if any.
   std::optional<DocumentHandle> DocumentOf(const TPrjFileData& entry) const;

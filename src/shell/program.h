@@ -65,6 +65,7 @@ struct ProjectCalls {
   std::function<std::vector<DocumentHandle>(const std::string&)> openProjectFile;
   std::function<std::string()> openProjectName;  // empty when none is open
   std::function<void()> shutDown;                // record the documents, close without asking
+  std::function<std::string()> makeFileForUserCommand;  // empty: the command runs on the document
 };
 
 class Program final : public CommandLineHost, public StartActionHost {

@@ -142,6 +142,7 @@ void Workspace::OpenFileFromCommandLine(const std::string& rawName, const std::s
 
 void Workspace::OpenFileList(const std::vector<std::string>& names, bool onlyExisting) {
   PaintLockScope lock(*this, names.size() > 2);
+  BulkOpenScope bulk(*this);
   HourglassScope busy;
   for (const std::string& name : names) {
     if (onlyExisting && !FileExists(CanonicalFileName(name))) continue;
@@ -181,7 +182,7 @@ void Workspace::documentClosed(DocumentHandle doc) {
     ActivateDocument(*next, true);
   } else {
     order_.setActive(std::nullopt);
-    windows_.lastDocumentClosed();
+    windows_.lastDocumentClosed(!projectClosing_);
   }
 }
 
@@ -228,6 +229,14 @@ std::optional<DocumentHandle> Workspace::MaximizedDocument() const {
   for (DocumentHandle h : order_.tabs())
     if (windows_.isMaximized(h)) return h;
   return std::nullopt;
+}
+
+void Workspace::BeginBulkOpen() {
+  if (bulkOpen_++ == 0 && bulkOpenHook) bulkOpenHook(true);
+}
+
+void Workspace::EndBulkOpen() {
+  if (bulkOpen_ > 0 && --bulkOpen_ == 0 && bulkOpenHook) bulkOpenHook(false);
 }
 
 bool Workspace::BeginPaintLock(bool onlyWhenMaximized) {

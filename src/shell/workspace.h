@@ -1,6 +1,7 @@
 // The program's open documents without their windows: tab order, the active document, the
 // recent lists, the painting lock, and creating, opening, activating and closing documents.
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,8 +45,9 @@ class WorkspaceWindows {
   virtual void activeChanged(DocumentHandle doc) = 0;
   // A file was loaded into the document.
   virtual void documentLoaded(DocumentHandle doc) = 0;
-  // The last document closed (not part of Close All).
-  virtual void lastDocumentClosed() = 0;
+  // The last document closed (not part of Close All); mayMinimise is false while a project
+  // closes its documents.
+  virtual void lastDocumentClosed(bool mayMinimise) = 0;
   // Close All ended; allClosed is false when a document refused.
   virtual void closeAllFinished(bool allClosed) = 0;
 
@@ -113,6 +115,13 @@ class Workspace {
   InitialBlank& initialBlank() { return blank_; }
   // While a project opens its documents, a first document window is not maximized on its own.
   void SetProjectLoading(bool on) { projectLoading_ = on; }
+  // While a project closes its documents, closing the last one does not minimise the program.
+  void SetProjectClosing(bool on) { projectClosing_ = on; }
+  // Several files opened together (a list, a project): the hook hears true when the outermost
+  // run starts and false when it ends, so the file panel reloads its history once, not per file.
+  void BeginBulkOpen();
+  void EndBulkOpen();
+  std::function<void(bool)> bulkOpenHook;
 
  private:
   void closeInitialBlank();
@@ -127,6 +136,20 @@ class Workspace {
   InitialBlank blank_;
   int untitledCounter_ = 0;
   bool projectLoading_ = false;
+  bool projectClosing_ = false;
+  int bulkOpen_ = 0;
+};
+
+// Holds a bulk open for a scope, so every exit path ends it.
+class BulkOpenScope {
+ public:
+  explicit BulkOpenScope(Workspace& ws) : ws_(ws) { ws_.BeginBulkOpen(); }
+  ~BulkOpenScope() { ws_.EndBulkOpen(); }
+  BulkOpenScope(const BulkOpenScope&) = delete;
+  BulkOpenScope& operator=(const BulkOpenScope&) = delete;
+
+ private:
+  Workspace& ws_;
 };
 
 }  // namespace qv

@@ -17,4 +17,8 @@ struct DocumentCommandRequest {
 };
 void MakeDocumentRequest(Document& doc, int keyIndex, DocumentCommandRequest& out);
 
+// The request to run key index 0..3 on a project's make file as it is on disk: no document, the
+// file's first line. False when the file cannot be read.
+bool MakeFileRequest(const std::string& fileName, int keyIndex, DocumentCommandRequest& out);
+
 }  // namespace qv

@@ -38,6 +38,7 @@ class FakeMainWindow final : public WorkspaceWindows, public ProjectHost {
   std::optional<DocumentHandle> front;
   std::vector<ProjectEvent> events;
   std::string caption = "Quirvane";
+  std::vector<bool> lastCloseMayMinimise;
 
   // WorkspaceWindows
   Document& createWindow(DocumentHandle doc) override {
@@ -67,7 +68,7 @@ class FakeMainWindow final : public WorkspaceWindows, public ProjectHost {
   void tabRemoved(int) override {}
   void activeChanged(DocumentHandle) override {}
   void documentLoaded(DocumentHandle) override {}
-  void lastDocumentClosed() override {}
+  void lastDocumentClosed(bool minimise) override { lastCloseMayMinimise.push_back(minimise); }
   void closeAllFinished(bool) override {}
   Prompter& prompter() override { return prompts; }
 
@@ -244,6 +245,8 @@ TEST_F(ProjectManagerTest, CloseQuestionAnswers) {
   EXPECT_TRUE(pm.CloseProject(true));
   EXPECT_EQ(host.ws.order().count(), 0) << "Yes closes every document";
   EXPECT_NE(test::ReadFileBytes(cpr), before) << "and writes the project";
+  EXPECT_EQ(host.lastCloseMayMinimise, (std::vector<bool>{true, false}))
+      << "closing the last document by hand may minimise; the project's closing may not";
 }
 
 TEST_F(ProjectManagerTest, AFailedWriteKeepsTheProjectOpenAndTheOldFile) {
@@ -312,6 +315,38 @@ TEST_F(ProjectManagerTest, ANewProjectStartsWithoutRootOrRelativePath) {
   EXPECT_FALSE(pm.RelativePath);
   EXPECT_EQ(pm.Root(), "");
   EXPECT_EQ(pm.FileName(), (dir / "q.cpr").string());
+}
+
+TEST_F(ProjectManagerTest, OpeningAProjectIsOneBulkRun) {
+  std::vector<bool> heard;
+  host.ws.bulkOpenHook = [&heard](bool on) { heard.push_back(on); };
+  file("a.c");
+  file("b.c");
+  const std::string cpr = project("p.cpr", kHead + "FilesCount=2\r\n[File1]\r\nName=a.c\r\nOpen=1\r\n"
+                                                   "[File2]\r\nName=b.c\r\nOpen=1\r\n");
+  ASSERT_TRUE(pm.OpenProject(cpr));
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+  pm.CloseAllFiles();
+  pm.OpenAllFiles();
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(host.ws.order().count(), 2);
+}
+
+TEST_F(ProjectManagerTest, UserCommandsRunOnTheMakeFileForProjectDocuments) {
+  const std::string a = file("a.c"), make = file("makefile"), other = file("other.c");
+  EXPECT_EQ(pm.MakeFileForUserCommand(), "") << "no project";
+  ASSERT_TRUE(pm.NewProject((dir / "p.cpr").string()));
+  EXPECT_EQ(pm.MakeFileForUserCommand(), "") << "no make file, no document";
+  pm.AddOrReplace(std::make_unique<TPrjFileData>(a));
+  pm.SetMakeFile(&pm.AddOrReplace(std::make_unique<TPrjFileData>(make)));
+  EXPECT_EQ(pm.MakeFileForUserCommand(), make) << "no document";
+  ASSERT_TRUE(host.ws.OpenFile(a));
+  EXPECT_EQ(pm.MakeFileForUserCommand(), make) << "a project document";
+  ASSERT_TRUE(host.ws.OpenFile(other));
+  EXPECT_EQ(pm.MakeFileForUserCommand(), "") << "a document outside the project runs on itself";
+  pm.SetMakeFile(nullptr);
+  host.ws.ActivateDocument(*host.ws.FindDocument(a));
+  EXPECT_EQ(pm.MakeFileForUserCommand(), "") << "the make file was taken away";
 }
 
 }  // namespace

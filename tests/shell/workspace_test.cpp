@@ -27,6 +27,7 @@ class FakeWindows : public WorkspaceWindows {
   bool mainMaximized = false;
   int updateLocks = 0;  // lockUpdates(true) calls
   int lastClosedReports = 0;
+  std::vector<bool> mayMinimise;  // what each last-close report allowed
   std::vector<DocumentHandle> activations;
 
   Document& createWindow(DocumentHandle doc) override {
@@ -52,7 +53,10 @@ class FakeWindows : public WorkspaceWindows {
   void tabRemoved(int) override {}
   void activeChanged(DocumentHandle doc) override { activations.push_back(doc); }
   void documentLoaded(DocumentHandle) override {}
-  void lastDocumentClosed() override { ++lastClosedReports; }
+  void lastDocumentClosed(bool minimise) override {
+    ++lastClosedReports;
+    mayMinimise.push_back(minimise);
+  }
   void closeAllFinished(bool) override {}
   Prompter& prompter() override { return messages; }
 };
@@ -236,6 +240,32 @@ TEST_F(WorkspaceTest, PaintLockNestsAndOnlyWhenMaximizedNeedsAMaximizedWindow) {
   ws.EndPaintLock(true);
   EXPECT_EQ(ws.paintLockCount(), 0);
   EXPECT_EQ(windows.updateLocks, 1);
+}
+
+TEST_F(WorkspaceTest, OpeningAListIsOneBulkRunForTheHook) {
+  std::vector<bool> heard;
+  ws.bulkOpenHook = [&heard](bool on) { heard.push_back(on); };
+  const std::vector<std::string> names = {file("1.txt"), file("2.txt"), (dir / "gone.txt").string()};
+  ws.BeginBulkOpen();  // an outer run, as a project opening its files
+  ws.OpenFileList(names, true);
+  EXPECT_EQ(heard, std::vector<bool>{true}) << "a nested run does not end the outer one";
+  ws.EndBulkOpen();
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+  ws.OpenFileList(names, true);
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(ws.order().count(), 2);
+  ws.EndBulkOpen();  // one end too many changes nothing
+  EXPECT_EQ(heard.size(), 4u);
+}
+
+TEST_F(WorkspaceTest, TheLastCloseMayNotMinimiseWhileAProjectCloses) {
+  ASSERT_TRUE(ws.OpenFile(file("a.txt")));
+  ws.CloseDocument(*ws.active());
+  ASSERT_TRUE(ws.OpenFile(file("b.txt")));
+  ws.SetProjectClosing(true);
+  ws.CloseDocument(*ws.active());
+  ws.SetProjectClosing(false);
+  EXPECT_EQ(windows.mayMinimise, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -141,6 +141,42 @@ class TestOutputConsole : public QObject {
     QVERIFY(page()->list()->font().bold());
   }
 
+  void aProjectsMakeFileTakesTheCommandsOfItsDocuments() {
+    TfmMain& w = start();
+    setCommand("mak", "sh", "-c \"echo made %f\"", "");
+    const std::string a = makeFile("a.txt", "x\n");
+    const std::string make = makeFile("build.mak", "all:\n");
+    const std::string cpr = makeFile("p.cpr",
+                                     "[General]\nSignature=Quirvane project file\nFilesCount=2\nActiveFile=1\n"
+                                     "[File1]\nName=a.txt\nOpen=1\n[File2]\nName=build.mak\nMakeFile=1\n");
+    QVERIFY(w.ProcessCommandLine({cpr}));
+    QCOMPARE(w.ActiveEditor()->document().FileName(), a);
+    // a.txt has no command of its own: the make file's runs.
+    w.commands().action("acUserCommand1")->trigger();
+    QVERIFY(page());
+    QTRY_VERIFY_WITH_TIMEOUT(!page()->console().Running(), 10000);
+    QStringList rows;
+    for (int i = 0; i < page()->list()->model()->rowCount(); ++i)
+      rows << page()->list()->model()->index(i, 0).data().toString();
+    QVERIFY2(rows.contains("made build.mak"), qPrintable(rows.join(" | ")));
+
+    // With no document open the make file still takes the command.
+    w.commands().action("acClose")->trigger();
+    QTRY_VERIFY(w.ActiveEditor() == nullptr);
+    w.commands().refresh();
+    QVERIFY(w.commands().action("acUserCommand1")->isEnabled());
+    fs::remove(make);
+    prompter_->answerMessage(qv::MsgResult::Ok, "Error opening '" + make + "'.");
+    w.commands().action("acUserCommand1")->trigger();
+    QCOMPARE(prompter_->pending(), std::size_t(0));
+
+    // A document outside the project runs its own command.
+    QVERIFY(w.OpenFile(makeFile("other.txt", "x\n")));
+    prompter_->answerMessage(qv::MsgResult::Ok, "No user command associated with extension '.txt'.");
+    w.commands().action("acUserCommand1")->trigger();
+    QCOMPARE(prompter_->pending(), std::size_t(0));
+  }
+
   void consoleOutputTogglesThePage() {
     TfmMain& w = start();
     QAction* toggle = w.commands().action("acConsoleOutput");

@@ -55,6 +55,10 @@ ProjectUi::ProjectUi(CommandHost& host)
       if (&w->document() == &doc) watch(w);
     manager_->FileRenamed(doc.FileName(), newName);
   };
+  // The workspace may outlive this object at shut-down.
+  p.workspace().bulkOpenHook = [self = QPointer<ProjectUi>(this)](bool on) {
+    if (self && self->panel_) self->panel_->SuspendHistory(on);
+  };
   ProjectCalls& calls = p.projectCalls();
   calls.isProjectFile = [](const std::string& name) { return IsProjectFile(name); };
   calls.openProjectFile = [this](const std::string& name) {
@@ -62,6 +66,7 @@ ProjectUi::ProjectUi(CommandHost& host)
     return manager_->OpenEditors();
   };
   calls.openProjectName = [this] { return manager_->IsOpen() ? manager_->FileName() : std::string(); };
+  calls.makeFileForUserCommand = [this] { return manager_->MakeFileForUserCommand(); };
   calls.shutDown = [this] {
     manager_->CaptureAllOpen();
     manager_->CloseProject(false);

@@ -149,10 +149,10 @@ class TfmMain::WindowSide final : public ProgramWindow {
     w_.syncHighlighter(editor);
     if (!editor->document().FileMissing()) editor->view().chooseCharsetFromText();
   }
-  void lastDocumentClosed() override {
+  void lastDocumentClosed(bool mayMinimise) override {
     w_.refreshStatus();
     if (w_.tray_) w_.tray_->setToolTip("Quirvane");
-    if (!w_.program_->closing() && EnvOptions().MinimizeIfNoFiles) w_.showMinimized();
+    if (mayMinimise && !w_.program_->closing() && EnvOptions().MinimizeIfNoFiles) w_.showMinimized();
   }
   void closeAllFinished(bool allClosed) override {
     w_.refreshStatus();

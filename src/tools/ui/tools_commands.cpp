@@ -13,6 +13,7 @@
 
 #include "config/editor_cfg.h"
 #include "config/settings_steps.h"
+#include "config/shared_dialogs.h"
 #include "config/translation.h"
 #include "documents/document.h"
 #include "documents/ui/editor_window.h"
@@ -46,9 +47,19 @@ class ToolsHost final : public QObject, public UserCommandHost {
 
   void run(int keyIndex) {
     TfmEditor* w = host_.documents().activeEditor();
-    if (!w || w->document().NewFile()) return;
     DocumentCommandRequest request;
-    MakeDocumentRequest(w->document(), keyIndex, request);
+    const ProjectCalls& project = host_.program().projectCalls();
+    const std::string makeFile = project.makeFileForUserCommand ? project.makeFileForUserCommand() : std::string();
+    if (!makeFile.empty()) {
+      if (!MakeFileRequest(makeFile, keyIndex, request)) {
+        ShowOpenError(makeFile, prompter());
+        return;
+      }
+      w = nullptr;  // the make file's command saves no document of its own
+    } else {
+      if (!w || w->document().NewFile()) return;
+      MakeDocumentRequest(w->document(), keyIndex, request);
+    }
     active_ = w;
     RunUserCommand(*this, ProgramUserCommands(), request.request);
     active_ = nullptr;
@@ -172,11 +183,17 @@ void RegisterToolsCommands(CommandHost& host) {
     c.name = "acUserCommand" + std::to_string(i + 1);
     c.caption = "User Command &" + std::to_string(i + 1);
     c.key = ShortcutFromText(keys[i]).value_or(Shortcut{});
-    c.visible = [doc] { return doc() != nullptr; };
-    c.enabled = [doc, &host, actions, i] {
+    // A project's make file takes the commands also when no document is open.
+    auto makeFile = [&host] {
+      const ProjectCalls& project = host.program().projectCalls();
+      return project.makeFileForUserCommand && !project.makeFileForUserCommand().empty();
+    };
+    c.visible = [doc, makeFile] { return doc() != nullptr || makeFile(); };
+    c.enabled = [doc, &host, actions, i, makeFile] {
       // Menus and the toolbar ask this whenever they are brought up to date: the moment to
       // follow the active document's commands.
       if (i == 0) RefreshUserCommandCaptions(host, *actions);
+      if (makeFile()) return true;
       TfmEditor* w = doc();
       return w && !w->document().NewFile() && FileExists(w->document().FileName());
     };
