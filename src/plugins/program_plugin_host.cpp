@@ -292,18 +292,4 @@ void ProgramPluginHost::DeleteTmpHtmFiles() {
   tmpHtm_.clear();
 }
 
-// ---- the current host ----
-
-namespace {
-PluginHost* g_host = nullptr;
-}
-
-PluginHost* CurrentPluginHost() { return g_host; }
-
-PluginHost* SetCurrentPluginHost(PluginHost* host) {
-  PluginHost* previous = g_host;
-  g_host = host;
-  return previous;
-}
-
 }  // namespace qv
