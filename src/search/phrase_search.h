@@ -26,6 +26,11 @@ void JoinLinesCrLf(std::string_view bytes, std::string& out);
 // over texts quickly that cannot hold a match.
 std::string RequiredLiteral(std::string_view pattern, bool caseSensitive);
 
+// True when no match of the regular expression can hold a CR or LF and none depends on where
+// the text starts or ends (no anchors), and it matches the same in UTF-8 and single-byte texts:
+// then a search line by line, each line on its own, finds exactly the hits of the whole text.
+bool LineBoundPattern(std::string_view pattern, bool caseSensitive);
+
 struct PhraseOptions {
   bool regex = false;
   bool caseSensitive = false;  // literal: ASCII letters only
@@ -63,6 +68,8 @@ class PhraseSearch {
   std::unique_ptr<SearchEngine> required_;  // the required literal of a regular expression
   PhraseOptions options_;
   bool maySpanLines_ = false;
+  // A line-bound expression with a required literal is run only on the lines holding it.
+  bool byLines_ = false;
 };
 
 // Line of each offset in a text whose lines end in LF (a CR before it belongs to the break),
