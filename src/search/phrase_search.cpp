@@ -230,7 +230,7 @@ bool PhraseSearch::MayHit(std::string_view bytes) const {
 }
 
 void PhraseSearch::ForEachHit(std::string_view text, std::size_t from, std::size_t to,
-                              const std::function<bool(std::size_t, std::size_t)>& onHit) {
+                              const std::function<bool(std::size_t, std::size_t)>& onHit, bool overlapping) {
   if (!engine_) return;
   if (to > text.size()) to = text.size();
   if (byLines_) {
@@ -259,8 +259,12 @@ void PhraseSearch::ForEachHit(std::string_view text, std::size_t from, std::size
   while (from < to) {
     auto hit = engine_->find(text, from, to, false);
     if (!hit || !onHit(hit->position, hit->length)) return;
-    from = hit->position + 1;
+    from = hit->position + (overlapping ? 1 : hit->length);
   }
+}
+
+void PhraseSearch::AppendReplacement(std::string_view with, std::string& out) const {
+  if (engine_) engine_->appendReplacement(with, out);
 }
 
 std::optional<std::string> PhraseSearch::MatchError() const {

@@ -50,8 +50,12 @@ class PhraseSearch {
   // Calls onHit(position, length) for each hit in text[from, to) in order until it returns false.
   // Literal: the next search starts at the character after a hit's first character. Regular
   // expression: from the end of the previous match (an empty one steps on by a character).
+  // overlapping false: a literal's next search starts after the hit instead.
   void ForEachHit(std::string_view text, std::size_t from, std::size_t to,
-                  const std::function<bool(std::size_t, std::size_t)>& onHit);
+                  const std::function<bool(std::size_t, std::size_t)>& onHit, bool overlapping = true);
+  // Inside onHit: the text that replaces the hit (a regular expression's group references
+  // expanded; a literal's replacement as it is).
+  void AppendReplacement(std::string_view with, std::string& out) const;
   // Why the last ForEachHit stopped early (a regular expression beyond its backtracking limit).
   std::optional<std::string> MatchError() const;
 
