@@ -134,7 +134,8 @@ const Row kCatalogue[] = {
     {"acHTMLTidyManage", "&Manage Profiles...", "", 0, 0, 0},
     {"acFileCompare", "C&ompare...", "", 1, 1, 1},
     {"acTextStatistics", "S&tatistics...", "", 0, 1, 1},
-    {"acCustomizeTypes", "&Customize Types...", "", 1, 1, 1},
+    // "&Customize" would share C with Convert Text To.
+    {"acCustomizeTypes", "C&ustomize Types...", "", 1, 1, 1},
     {"acConvertToDOS", "&DOS (CRLF)", "", 0, 0, 1},
     {"acConvertToUnicode", "U&nicode", "", 0, 0, 1},
     {"acConvertToUNIX", "&UNIX (LF only)", "", 0, 0, 1},

@@ -258,12 +258,12 @@ void RegisterMainWindowCommands(CommandHost& host, TfmMain& w) {
     convert->addAction(host.add(Menu::None, c));
   }
 
-  // Kept for the catalogue's sake: hidden and without effect.
+  // Kept for the catalogue's sake: hidden, without effect, in no menu.
   for (const auto& [name, caption] : {std::pair{"acHTMLTidy", "HTML Tidy"}, std::pair{"acHTMLTidyManage", "&Manage Profiles..."}}) {
     c = Cmd(name, caption);
     c.visible = c.enabled = [] { return false; };
     c.run = [] {};
-    host.add(Menu::Tools, c);
+    host.add(Menu::None, c);
   }
 
   // Options

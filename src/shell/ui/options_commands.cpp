@@ -90,7 +90,7 @@ void RegisterOptionsCommands(CommandHost& host, std::function<void()> windowSwit
 
   c = Command{};
   c.name = "acCustomizeTypes";
-  c.caption = "&Customize Types...";
+  c.caption = "C&ustomize Types...";  // C is Convert Text To's letter
   c.run = [&host] {
     Program& p = host.program();
     TfmCustomizeType dialog(p.highlighters(), p.prompter(), &host.window());
