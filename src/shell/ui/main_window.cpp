@@ -1,6 +1,7 @@
 // The main window: document windows, file tabs, menus, status bar, tray and settings.
 #include "shell/ui/main_window.h"
 #include "shell/ui/options_commands.h"
+#include "platform/ui/desktop_icon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -193,6 +194,7 @@ TfmMain::TfmMain(QWidget* parent)
       windowSide_(std::make_unique<WindowSide>(*this)) {
   setObjectName("fmMain");
   setWindowTitle("Quirvane");
+  setWindowIcon(ProgramIcon());
   setMinimumWidth(301);  // a resize to 300 pixels or less is refused
   resize(900, 640);
   setAcceptDrops(true);
