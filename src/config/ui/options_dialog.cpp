@@ -61,9 +61,11 @@ QSpinBox* Spin(const char* name, int low, int high) {
   return s;
 }
 
+// Named after its field ("eTabWidthLabel"), so a language file can translate it.
 QLabel* Label(const char* caption, QWidget* buddy) {
   auto* l = new QLabel(caption);
   l->setBuddy(buddy);
+  l->setObjectName(buddy->objectName() + "Label");
   return l;
 }
 
@@ -290,9 +292,7 @@ QWidget* TfmOptions::buildEditor() {
   pnFontSample_->setAlignment(Qt::AlignCenter);
   pnFontSample_->setMinimumHeight(40);
   auto* fontLabel = Label("&Font:", cbEditorFont_);
-  fontLabel->setObjectName("lEditorFont");
   auto* sizeLabel = Label("&Size:", eFontSize_);
-  sizeLabel->setObjectName("lFontSize");
   right->addRow(fontLabel, cbEditorFont_);
   right->addRow(sizeLabel, eFontSize_);
   right->addRow(pnFontSample_);
@@ -451,8 +451,10 @@ QWidget* TfmOptions::buildUserTools() {
   form->addRow(cbExecPauseAfter_);
   form->addRow(cbExecIdlePriority_);
   grid->addWidget(execEditors_, 0, 1);
-  auto* legend = Named(new QLabel("%n file name, %p path, %f full name, %e extension, %l line, %c column,\n"
-                                  "%w word at the caret, %s selection, %% a percent sign"),
+  auto* legend = Named(new QLabel("%n full file name\n%f name with extension\n%F name without extension\n"
+                                  "%e extension\n%p folder\n%s start folder\n%l caret line\n%c caret column\n"
+                                  "%w word at the caret\n%S selected text\n%P parameters from the file's first line\n"
+                                  "%? a value asked for\n%% a percent sign"),
                        "lExecLegend");
   legend->setWordWrap(true);
   grid->addWidget(legend, 1, 1);
@@ -642,8 +644,8 @@ void TfmOptions::load() {
   eGutterFontSize_->setValue(cfg.GutterFontSize);
   eGutterWidth_->setValue(cfg.GutterWidth);
   cbGutterVsbl_->setChecked(cfg.GutterVsbl);
-  gutterFontLabel_->setText(findChild<QLabel*>("lEditorFont")->text());
-  gutterSizeLabel_->setText(findChild<QLabel*>("lFontSize")->text());
+  gutterFontLabel_->setText(findChild<QLabel*>("cbEditorFontLabel")->text());
+  gutterSizeLabel_->setText(findChild<QLabel*>("eFontSizeLabel")->text());
 
   // Misc
   cbSQLDialect_->setCurrentIndex(std::clamp(env.SQLDialect, 0, 7));
