@@ -6,6 +6,7 @@ qv_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
   xvfb xauth xdotool openbox imagemagick x11-apps fonts-liberation fonts-dejavu-core
   poppler-utils python3 python3-pyftpdlib xdg-utils
+  highlight  # only the export benchmark runs it, side by side
   at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-x11
 )
 

@@ -32,6 +32,15 @@ GnuOptions ParseGnuOptions(const std::vector<std::string>& args) {
       takeValue(out.importSettings, "--import-settings");
     } else if (a == "--export-settings" || a.rfind("--export-settings=", 0) == 0) {
       takeValue(out.exportSettings, "--export-settings");
+    } else if (a == "--export-html" || a == "--export-rtf" || a == "--print-pdf") {
+      if (out.conversion) {
+        out.error = "only one of --export-html, --export-rtf and --print-pdf may be given";
+      } else if (i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty()) {
+        out.error = "option '" + a + "' requires an input and an output file name";
+      } else {
+        out.conversion = GnuOptions::FileConversion{a, args[i + 1], args[i + 2]};
+        i += 2;
+      }
     } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
       out.error = "unrecognized option '" + a + "'";
     } else {
@@ -59,6 +68,9 @@ std::string HelpText() {
          "Options:\n"
          "  --import-settings FILE  read a REGEDIT4 file into the settings and exit\n"
          "  --export-settings FILE  write the settings as a REGEDIT4 file and exit\n"
+         "  --export-html IN OUT    write IN as syntax-coloured HTML to OUT and exit\n"
+         "  --export-rtf IN OUT     write IN as syntax-coloured RTF to OUT and exit\n"
+         "  --print-pdf IN OUT      print IN with the saved page setup into the PDF file OUT\n"
          "  -h, --help              show this help and exit\n"
          "      --version           show the version and exit\n"
          "\n"

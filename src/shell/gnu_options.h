@@ -12,6 +12,13 @@ struct GnuOptions {
   bool version = false;
   std::optional<std::string> importSettings;  // --import-settings FILE
   std::optional<std::string> exportSettings;  // --export-settings FILE
+  // --export-html IN OUT, --export-rtf IN OUT, --print-pdf IN OUT: the option's name and files.
+  struct FileConversion {
+    std::string option;
+    std::string input;
+    std::string output;
+  };
+  std::optional<FileConversion> conversion;
   std::vector<std::string> rest;              // everything else, unchanged and in order
   std::string error;                          // non-empty: the options were malformed
 };

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "config/registry_export.h"
+#include "output/export_file.h"
 #include "platform/folders.h"
 #include "platform/sqlite_settings_tree.h"
 #include "shell/gnu_options.h"
@@ -47,6 +48,20 @@ void SeedProgramFolderAtStart() {
   for (const auto& error : seeded.errors) std::cerr << "quirvane: cannot copy " << error << "\n";
 }
 
+// --export-html and --export-rtf write one file without a window.
+int RunFileConversion(const qv::GnuOptions::FileConversion& conversion) {
+  const qv::ExportFormat format =
+      conversion.option == "--export-rtf" ? qv::ExportFormat::Rtf : qv::ExportFormat::Html;
+  const qv::Status done = qv::ExportFileForScript(
+      format, conversion.input, conversion.output,
+      std::filesystem::path(qv::ApplicationDirectory()) / "Highlighters");
+  if (!done) {
+    std::cerr << "quirvane: " << done.error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +86,7 @@ int main(int argc, char** argv) {
   qv::SettingsStore settings = qv::OpenSettingsStore(qv::SettingsDatabasePath());
   const std::string settingsMessage = settings.message;
   qv::InstallUserSettings(std::move(settings.tree));
+  if (options.conversion) return RunFileConversion(*options.conversion);
 
   return qv::RunApplication(argc, argv, options.rest, settingsMessage);
 }

@@ -2,6 +2,7 @@
 #include "compare/ui/compare_commands.h"
 #include "documents/ui/editing_actions.h"
 #include "macros/ui/macro_commands.h"
+#include "output/ui/output_commands.h"
 #include "projects/ui/project_commands.h"
 #include "search/ui/search_commands.h"
 #include "shell/ui/command_host.h"
@@ -12,6 +13,7 @@
 namespace qv {
 
 void RegisterSubsystemCommands(CommandHost& host) {
+  RegisterOutputCommands(host);
   RegisterEditingCommands(host);
   RegisterSearchCommands(host);
   RegisterToolsCommands(host);
