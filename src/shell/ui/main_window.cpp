@@ -292,6 +292,9 @@ TfmMain::~TfmMain() {
     entry.editor->disconnect(this);
   }
   for (auto& [handle, entry] : docs) delete entry.window;
+  // The subsystems' widgets reach the Program when they go, so they go before it does.
+  delete commands_;
+  commands_ = nullptr;
 }
 
 HighlighterTable& TfmMain::highlighters() { return program_->highlighters(); }
