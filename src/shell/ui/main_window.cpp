@@ -323,7 +323,8 @@ void TfmMain::createToolbar() {
       {"acEditPaste", "edit-paste"}, {"acEditUndo", "edit-undo"},   {"acEditRedo", "edit-redo"},
       {"acExit", "application-exit"}, {"acHelpTopics", "help-contents"}, {"acAbout", "help-about"},
       {"acSaveAs", "document-save-as"}, {"acEditSelectAll", "edit-select-all"}, {"acEditDelete", "edit-delete"},
-      {"acEditFnd", "edit-find"}, {"acEditRepl", "edit-find-replace"}, {"acEditFndNex", "go-down-search"}};
+      {"acEditFnd", "edit-find"}, {"acEditRepl", "edit-find-replace"}, {"acEditFndNex", "go-down-search"},
+      {"acPrint", "document-print"}, {"acPrintPreview", "document-print-preview"}};
   for (const auto& [name, icon] : icons)
     if (QIcon themed = QIcon::fromTheme(icon); !themed.isNull())
       if (QAction* a = action(name)) a->setIcon(themed);
@@ -333,6 +334,9 @@ void TfmMain::createToolbar() {
   toolbar_->setObjectName("tbMain");
   toolbar_->setMovable(false);
   for (const char* name : {"acNew", "acOpen", "acSave", "acSaveAllFiles", "acClose"}) toolbar_->addAction(action(name));
+  toolbar_->addSeparator();
+  for (const char* name : {"acPrint", "acPrintPreview"})
+    if (QAction* a = action(name)) toolbar_->addAction(a);
   toolbar_->addSeparator();
   for (const char* name : {"acEditCut", "acEditCopy", "acEditPaste", "acEditUndo", "acEditRedo"})
     toolbar_->addAction(action(name));
