@@ -138,7 +138,7 @@ void RegisterOutputCommands(CommandHost& host) {
   QAction* setup = host.add(Menu::File, c);
   c = Command{};
   c.name = "acPrintPreview";
-  c.caption = "P&rint Preview...";
+  c.caption = "Print Pre&view...";  // R is Recent Projects's letter in this menu
   c.hintId = 1306;
   c.hint = "Print preview";
   c.enabled = hasDoc;
