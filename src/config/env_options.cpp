@@ -57,8 +57,10 @@ void TEnvOptions::LoadEnvOptions() {
   }
 }
 
-void TEnvOptions::SaveEnvOptions() {
-  TSafeRegistry reg(tree());
+void TEnvOptions::SaveEnvOptions() { SaveEnvOptionsTo(tree()); }
+
+void TEnvOptions::SaveEnvOptionsTo(SettingsTree& tree) const {
+  TSafeRegistry reg(tree);
   if (reg.OpenKey(kGlobalKey, true)) {
     reg.WriteBool("ShiftClickClosesFileTab", ShiftClickClosesFileTab);
   }

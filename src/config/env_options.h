@@ -23,6 +23,8 @@ class TEnvOptions {
   void LoadEnvOptions();
   // Every value except LastDir.
   void SaveEnvOptions();
+  // The same values into another tree (a batch written as one transaction).
+  void SaveEnvOptionsTo(SettingsTree& tree) const;
   void SaveIfAsked(bool save) {
     if (save) SaveEnvOptions();
   }

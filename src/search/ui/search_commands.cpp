@@ -17,9 +17,11 @@
 #include "documents/ui/editor_window.h"
 #include "editor/ui/editor_view.h"
 #include "platform/registry.h"
+#include "search/ui/file_find_window.h"
 #include "search/ui/find_dialog.h"
 #include "search/ui/inc_search_bar.h"
 #include "search/ui/search_results_page.h"
+#include "search/ui/search_tool_host_impl.h"
 #include "shell/program.h"
 #include "shell/ui/bottom_window.h"
 #include "shell/ui/command_host.h"
@@ -69,7 +71,21 @@ SearchSubsystem::SearchSubsystem(CommandHost& host)
 }
 
 // The settings frame outlives the main window; its steps must not outlive this object.
-SearchSubsystem::~SearchSubsystem() { steps_.remove(stepsOwner()); }
+SearchSubsystem::~SearchSubsystem() {
+  // A search still running ends before the host its hits go to.
+  delete fileFind_.data();
+  steps_.remove(stepsOwner());
+}
+
+TfmFileFind& SearchSubsystem::fileFind() {
+  if (!fileFind_) {
+    toolHost_ = std::make_unique<ProgramSearchToolHost>(host_.documents(), *this);
+    fileFind_ = new TfmFileFind(*toolHost_, host_.program().prompter(), &host_.window());
+  }
+  return *fileFind_;
+}
+
+void SearchSubsystem::ShowFileFind() { fileFind().ShowNearMainWindow(); }
 
 std::string SearchSubsystem::stepsOwner() const {
   return "search@" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
@@ -286,6 +302,10 @@ void SearchSubsystem::RegisterCommands() {
     if (TfmEditor* d = docs.activeEditor()) ToggleIncSearch(*d);
   };
   host_.add(Menu::Search, inc);
+  host_.menu(Menu::Search)->addSeparator();
+  Command fileFind = make("miFindInFiles", "Find in Files", nullptr);
+  fileFind.run = [this] { ShowFileFind(); };
+  host_.add(Menu::Search, fileFind);
   host_.setMenuVisible(Menu::Search, [] { return true; });
 
   Command results = make("acSearchResults", "Search &Results", "Ctrl+Shift+F");

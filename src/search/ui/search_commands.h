@@ -3,6 +3,7 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -23,8 +24,10 @@ class CommandHost;
 class Document;
 class TfmBtmWinSearchResults;
 class TfmEditor;
+class TfmFileFind;
 class TfmFind;
 class TfmIncSearch;
+class ProgramSearchToolHost;
 
 class SearchSubsystem final : public QObject, public FindHost {
   Q_OBJECT
@@ -42,6 +45,10 @@ class SearchSubsystem final : public QObject, public FindHost {
   void OpenFind(TfmEditor& doc, bool replaceMode);
   // ecFind, ecFindNext and ecFindPrevious as the document runs them.
   void DocumentCommand(Document& doc, EditorCommand command, CommandData& data);
+
+  // The File Find window, made on first use.
+  TfmFileFind& fileFind();
+  void ShowFileFind();
 
   TfmIncSearch* IncSearchOf(TfmEditor& doc) const;
   void ToggleIncSearch(TfmEditor& doc);
@@ -74,6 +81,8 @@ class SearchSubsystem final : public QObject, public FindHost {
   BottomWindow& bottom_;
   std::unique_ptr<FindReplace> finder_;
   TfmFind* dialog_ = nullptr;
+  std::unique_ptr<ProgramSearchToolHost> toolHost_;
+  QPointer<TfmFileFind> fileFind_;  // a child of the main window, which may go first
   QProgressDialog* progress_ = nullptr;
   QElapsedTimer sinceEvents_;
 };

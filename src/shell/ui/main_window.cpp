@@ -1,5 +1,6 @@
 // The main window: document windows, file tabs, menus, status bar, tray and settings.
 #include "shell/ui/main_window.h"
+#include "shell/ui/options_commands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -254,6 +255,10 @@ TfmMain::TfmMain(QWidget* parent)
   commands_ = new CommandHost(*this, *program_, *this);
   RegisterMainWindowCommands(*commands_, *this);
   RegisterSubsystemCommands(*commands_);
+  RegisterOptionsCommands(*commands_, [this] {
+    for (TfmEditor* d : Documents()) refreshTab(d);
+    layoutTabs();
+  });
   createPopupMenus();
   createToolbar();
   createStatusBar();

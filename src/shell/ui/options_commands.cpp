@@ -1,0 +1,91 @@
+#include "shell/ui/options_commands.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMainWindow>
+#include <QMenu>
+#include <QUrl>
+
+#include "config/editor_cfg.h"
+#include "config/env_options.h"
+#include "config/ui/options_dialog.h"
+#include "documents/ui/editor_window.h"
+#include "highlight/highlighter_table.h"
+#include "platform/desktop_associations.h"
+#include "platform/folders.h"
+#include "shell/program.h"
+#include "shell/ui/command_host.h"
+#include "tools/user_commands.h"
+
+namespace qv {
+
+namespace {
+
+void ShowHelpTopic(const std::string& topic) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ApplicationDirectory() + "help/" + topic)));
+}
+
+// Every open document takes the settings, colours and highlighter flags again.
+void ApplyToDocuments(CommandHost& host) {
+  Program& p = host.program();
+  p.RefreshDocumentSettings();
+  auto& entries = p.highlighters().entries();
+  for (TfmEditor* d : host.documents().documentWindows()) {
+    const int index = d->document().Highlighter().index;
+    if (index >= 0 && index < static_cast<int>(entries.size())) {
+      const THighLighter& entry = entries[static_cast<std::size_t>(index)];
+      d->SetColorCurrentLine(entry.colorCurrentLine);
+      d->SetOverrideTxtFgColor(entry.overrideTxtFgColor);
+    }
+    // The view reads the highlighter's colours again.
+    Highlighter* h = d->highlighter();
+    d->SetHighlighter(nullptr);
+    d->SetHighlighter(h);
+    d->ApplyEditorConfig(EditorCfg());
+  }
+}
+
+}  // namespace
+
+void RegisterOptionsCommands(CommandHost& host, std::function<void()> windowSwitchesChanged) {
+  Command c;
+  c.name = "acPreferences";
+  c.caption = "&Environment Options...";
+  c.run = [&host, windowSwitchesChanged] {
+    Program& p = host.program();
+    TfmEditor* active = host.documents().activeEditor();
+    OptionsContext ctx;
+    ctx.env = &EnvOptions();
+    ctx.editorCfg = &EditorCfg();
+    ctx.switches = &p.switches();
+    ctx.highlighters = &p.highlighters();
+    ctx.userCommands = &ProgramUserCommands();
+    ctx.settings = &UserSettings();
+    DesktopAssociations associations(DesktopFolders::FromEnvironment(),
+                                     QCoreApplication::applicationFilePath().toStdString());
+    ctx.associations = &associations;
+    ctx.prompter = &p.prompter();
+    if (active) {
+      ctx.preselected = p.HighlighterEntryOf(active->document());
+      ctx.userCommandFile = active->document().FileName();
+    }
+    ctx.applied = [&host, windowSwitchesChanged] {
+      ApplyToDocuments(host);
+      if (windowSwitchesChanged) windowSwitchesChanged();
+      host.refresh();
+    };
+    ctx.showHelp = ShowHelpTopic;
+    {
+      TfmOptions dialog(std::move(ctx), &host.window());
+      dialog.exec();
+    }
+    p.highlighters().SaveModifiedDefinitions({}, p.prompter());
+  };
+  QMenu* options = host.menu(Menu::Options);
+  QAction* first = options->actions().value(0);
+  QAction* a = host.add(Menu::None, c);
+  if (a) options->insertAction(first, a);
+}
+
+}  // namespace qv
