@@ -19,6 +19,7 @@ std::string TreeDir() {
 constexpr const char* kLiteral = "pthread_mutex_lock";
 constexpr const char* kRegex = "pthread_[a-z]+_lock";
 constexpr const char* kRegexNoPrefix = "[A-Z]+_MAX\\b";
+constexpr const char* kRegexNoLiteral = "[0-9]{6,}";  // nothing every match must contain
 
 void Ours(benchmark::State& state, const char* phrase, bool regex) {
   if (!std::filesystem::is_directory(TreeDir())) {
@@ -69,12 +70,17 @@ void BM_Rg_Regex(benchmark::State& s) { Tool(s, std::string("rg -n -e '") + kReg
 void BM_FindInFiles_RegexNoPrefix(benchmark::State& s) { Ours(s, kRegexNoPrefix, true); }
 void BM_GrepRnE_RegexNoPrefix(benchmark::State& s) { Tool(s, std::string("LC_ALL=C grep -rnE -e '") + kRegexNoPrefix + "' " + TreeDir()); }
 
+void BM_FindInFiles_RegexNoLiteral(benchmark::State& s) { Ours(s, kRegexNoLiteral, true); }
+void BM_GrepRnE_RegexNoLiteral(benchmark::State& s) { Tool(s, std::string("LC_ALL=C grep -rnE -e '") + kRegexNoLiteral + "' " + TreeDir()); }
+
 BENCHMARK(BM_FindInFiles_Literal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepRnF_Literal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindInFiles_Regex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepRnE_Regex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindInFiles_RegexNoPrefix)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepRnE_RegexNoPrefix)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindInFiles_RegexNoLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrepRnE_RegexNoLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // rg only where it is installed.
 const bool kRgRegistered = [] {

@@ -3,6 +3,7 @@
 
 #include <string.h>  // memrchr
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -146,6 +147,53 @@ std::string RequiredLiteral(std::string_view pattern, bool caseSensitive) {
   return best;
 }
 
+bool LineBoundPattern(std::string_view pattern, bool caseSensitive) {
+  if (pattern.empty() || pattern.find("(?") != std::string_view::npos) return false;
+  for (char c : pattern) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || c == '\r' || c == '\n') return false;
+    // Without case, k and s also match signs beyond ASCII in UTF-8 texts only.
+    if (!caseSensitive && (c == 'k' || c == 'K' || c == 's' || c == 'S')) return false;
+  }
+  // Escapes that cannot match a line break and mean the same in both kinds of text.
+  auto escapeOk = [](char e) {
+    return e == 'd' || e == 'w' || e == 'b' || e == 'B' || e == 't' ||
+           (!std::isalnum(static_cast<unsigned char>(e)) && e != '\r' && e != '\n');
+  };
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '.' || c == '^' || c == '$') return false;
+    if (c == '\\') {
+      if (i + 1 >= pattern.size() || !escapeOk(pattern[i + 1])) return false;
+      ++i;
+    } else if (c == '[') {
+      std::size_t j = i + 1;
+      if (j < pattern.size() && pattern[j] == '^') return false;  // a negated class matches breaks
+      bool first = true;
+      for (; j < pattern.size() && (first || pattern[j] != ']'); ++j, first = false) {
+        const char m = pattern[j];
+        if (m == '\\') {
+          if (j + 1 >= pattern.size() || !escapeOk(pattern[j + 1]) || pattern[j + 1] == 'b' || pattern[j + 1] == 'B') return false;
+          ++j;
+        } else if (m == '[' && j + 1 < pattern.size() && pattern[j + 1] == ':') {
+          return false;  // [:space:] and its kind
+        } else if (m == '-' && !first && j + 1 < pattern.size() && pattern[j + 1] != ']') {
+          // A range is safe when it starts above the control characters; without case it may
+          // take in k or s.
+          if (static_cast<unsigned char>(pattern[j - 1]) < 0x20 || !caseSensitive) return false;
+        } else if (static_cast<unsigned char>(m) < 0x20 && m != '\t') {
+          return false;
+        }
+      }
+      if (j >= pattern.size()) return false;
+      i = j;
+    } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+      return false;
+    }
+  }
+  return true;
+}
+
 PhraseSearch::PhraseSearch() = default;
 PhraseSearch::~PhraseSearch() = default;
 PhraseSearch::PhraseSearch(PhraseSearch&&) noexcept = default;
@@ -159,16 +207,19 @@ std::optional<std::string> PhraseSearch::Set(std::string_view phrase, const Phra
   if (pattern.empty()) return "Enter a search phrase";
   // A literal spans lines only through its own breaks; a regular expression may match them
   // through classes, escapes or dots.
-  maySpanLines_ = options.regex || pattern.find_first_of("\r\n") != std::string::npos;
+  const bool lineBound = options.regex && LineBoundPattern(pattern, options.caseSensitive);
+  maySpanLines_ = (options.regex && !lineBound) || pattern.find_first_of("\r\n") != std::string::npos;
   SearchOptions so;
   so.matchCase = options.caseSensitive;
   if (auto error = engine_->setPattern(pattern, so)) return error->message;
   required_.reset();
+  byLines_ = false;
   if (options.regex) {
     const std::string literal = RequiredLiteral(pattern, options.caseSensitive);
     if (literal.size() >= 2) {
       required_ = MakeSearchEngine(false);
       required_->setPattern(literal, so);
+      byLines_ = lineBound;
     }
   }
   return std::nullopt;
@@ -179,9 +230,28 @@ bool PhraseSearch::MayHit(std::string_view bytes) const {
 }
 
 void PhraseSearch::ForEachHit(std::string_view text, std::size_t from, std::size_t to,
-                              const std::function<bool(std::size_t, std::size_t)>& onHit) {
+                              const std::function<bool(std::size_t, std::size_t)>& onHit, bool overlapping) {
   if (!engine_) return;
   if (to > text.size()) to = text.size();
+  if (byLines_) {
+    // Each line that holds the required literal, searched on its own.
+    while (from < to) {
+      const auto lit = required_->find(text, from, to, false);
+      if (!lit) return;
+      const std::size_t lf = text.rfind('\n', lit->position);
+      const std::size_t lineStart = std::max(from, lf == std::string_view::npos ? 0 : lf + 1);
+      std::size_t lineEnd = text.find('\n', lit->position);
+      if (lineEnd == std::string_view::npos || lineEnd > to) lineEnd = to;
+      std::size_t contentEnd = lineEnd;
+      if (contentEnd > lineStart && text[contentEnd - 1] == '\r') --contentEnd;
+      const std::string_view line = text.substr(lineStart, contentEnd - lineStart);
+      bool go = true;
+      engine_->findEach(line, 0, line.size(), [&](const SearchHit& h) { return go = onHit(lineStart + h.position, h.length); });
+      if (!go || engine_->matchError()) return;
+      from = lineEnd + 1;
+    }
+    return;
+  }
   if (options_.regex) {
     engine_->findEach(text, from, to, [&](const SearchHit& h) { return onHit(h.position, h.length); });
     return;
@@ -189,8 +259,12 @@ void PhraseSearch::ForEachHit(std::string_view text, std::size_t from, std::size
   while (from < to) {
     auto hit = engine_->find(text, from, to, false);
     if (!hit || !onHit(hit->position, hit->length)) return;
-    from = hit->position + 1;
+    from = hit->position + (overlapping ? 1 : hit->length);
   }
+}
+
+void PhraseSearch::AppendReplacement(std::string_view with, std::string& out) const {
+  if (engine_) engine_->appendReplacement(with, out);
 }
 
 std::optional<std::string> PhraseSearch::MatchError() const {

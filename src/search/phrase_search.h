@@ -26,6 +26,11 @@ void JoinLinesCrLf(std::string_view bytes, std::string& out);
 // over texts quickly that cannot hold a match.
 std::string RequiredLiteral(std::string_view pattern, bool caseSensitive);
 
+// True when no match of the regular expression can hold a CR or LF and none depends on where
+// the text starts or ends (no anchors), and it matches the same in UTF-8 and single-byte texts:
+// then a search line by line, each line on its own, finds exactly the hits of the whole text.
+bool LineBoundPattern(std::string_view pattern, bool caseSensitive);
+
 struct PhraseOptions {
   bool regex = false;
   bool caseSensitive = false;  // literal: ASCII letters only
@@ -45,8 +50,12 @@ class PhraseSearch {
   // Calls onHit(position, length) for each hit in text[from, to) in order until it returns false.
   // Literal: the next search starts at the character after a hit's first character. Regular
   // expression: from the end of the previous match (an empty one steps on by a character).
+  // overlapping false: a literal's next search starts after the hit instead.
   void ForEachHit(std::string_view text, std::size_t from, std::size_t to,
-                  const std::function<bool(std::size_t, std::size_t)>& onHit);
+                  const std::function<bool(std::size_t, std::size_t)>& onHit, bool overlapping = true);
+  // Inside onHit: the text that replaces the hit (a regular expression's group references
+  // expanded; a literal's replacement as it is).
+  void AppendReplacement(std::string_view with, std::string& out) const;
   // Why the last ForEachHit stopped early (a regular expression beyond its backtracking limit).
   std::optional<std::string> MatchError() const;
 
@@ -63,6 +72,8 @@ class PhraseSearch {
   std::unique_ptr<SearchEngine> required_;  // the required literal of a regular expression
   PhraseOptions options_;
   bool maySpanLines_ = false;
+  // A line-bound expression with a required literal is run only on the lines holding it.
+  bool byLines_ = false;
 };
 
 // Line of each offset in a text whose lines end in LF (a CR before it belongs to the break),

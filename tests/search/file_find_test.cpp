@@ -15,6 +15,7 @@
 #include <set>
 #include <tuple>
 
+#include "editor/search_engine.h"
 #include "search/file_masks.h"
 #include "search/file_searcher.h"
 #include "search/file_walker.h"
@@ -151,6 +152,50 @@ TEST(PhraseSearch, RequiredLiteralOfARegularExpression) {
       {"[]a]bc", true, "bc"},
   };
   for (const Case& c : cases) EXPECT_EQ(RequiredLiteral(c.pattern, c.caseSensitive), c.literal) << c.pattern;
+}
+
+TEST(PhraseSearch, LineBoundPatterns) {
+  struct Case {
+    const char* pattern;
+    bool caseSensitive;
+    bool lineBound;
+  } cases[] = {
+      {"[A-Z]+_MAX\\b", true, true},   {"pthread_[a-z]+_lock", true, true}, {"foo\\d+\\.x", true, true},
+      {"a.b", true, false},             {"[^a]b", true, false},             {"a\\sb", true, false},
+      {"^ab", true, false},             {"ab$", true, false},               {"a[[:space:]]b", true, false},
+      {"ab\\x41", true, false},         {"\xc3\xa9t\xc3\xa9", true, false},         {"[a-z]+x", false, false},
+      {"task", false, false},           {"tab\\tend", false, true},         {"a\\Wb", true, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LineBoundPattern(c.pattern, c.caseSensitive), c.lineBound) << c.pattern;
+}
+
+// Searching only the lines that hold the required literal finds what a search of the whole text
+// finds.
+TEST(PhraseSearch, LineByLineEqualsWholeText) {
+  std::mt19937 rng(3);
+  const char* pieces[] = {"FOO_MAX", "foo_max", "x", " ", "pthread_", "mutex", "_lock", "1", "\r\n", "\n", "_MAX", "A"};
+  std::string raw;
+  for (int i = 0; i < 4000; ++i) raw += pieces[rng() % std::size(pieces)];
+  std::string text;
+  JoinLinesCrLf(raw, text);
+  for (const char* pattern : {"[A-Z]+_MAX\\b", "pthread_[a-z]+_lock", "x_MAX|FOO", "(A|x)_MAX1"}) {
+    for (bool caseSensitive : {true, false}) {
+      PhraseSearch p;
+      ASSERT_FALSE(p.Set(pattern, {true, caseSensitive}));
+      std::vector<std::pair<std::size_t, std::size_t>> ours, whole;
+      p.ForEachHit(text, 0, text.size(), [&](std::size_t pos, std::size_t len) {
+        ours.emplace_back(pos, len);
+        return true;
+      });
+      auto engine = MakeSearchEngine(true);
+      SearchOptions so;
+      so.matchCase = caseSensitive;
+      ASSERT_FALSE(engine->setPattern(pattern, so));
+      for (const SearchHit& h : engine->findAll(text)) whole.emplace_back(h.position, h.length);
+      EXPECT_FALSE(whole.empty()) << pattern;
+      EXPECT_EQ(ours, whole) << pattern << (caseSensitive ? " with case" : " without case");
+    }
+  }
 }
 
 TEST(FileFind, InputChecks) {

@@ -20,6 +20,7 @@
 
 #include "config/editor_cfg.h"
 #include "config/env_options.h"
+#include "config/ui/file_types_dialog.h"
 #include "config/ui/options_dialog.h"
 #include "documents/ui/editor_window.h"
 #include "highlight/highlighter_table.h"
@@ -239,6 +240,45 @@ class TestOptionsDialog : public QObject {
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     QVERIFY2(text.find("text/plain=quirvane.desktop;") != std::string::npos, text.c_str());
     fs::remove(config / "mimeapps.list");
+  }
+
+  void fileTypesEditStoresTheListAndDocumentsTakeTheirHighlighterAgain() {
+    TfmMain& w = start();
+    QVERIFY(w.OpenFile(MakeFile(dir_, "x.qvt", "text\n")));
+    TfmEditor* doc = w.ActiveEditor();
+    auto& table = w.program().highlighters();
+    QCOMPARE(doc->document().Highlighter().index, 0);
+    // The row to edit and its entry: the first row (after sorting), never plain text.
+    QString firstName;
+    prompter_->answerInput(std::nullopt).answerInput("qvt , qvu");
+    QTimer::singleShot(0, this, [&] {
+      auto* d = qobject_cast<qv::TfmCustomizeType*>(QApplication::activeModalWidget());
+      if (!d) return;
+      QListWidget* list = d->list();
+      QCOMPARE(list->count(), int(table.entries().size()) - 1);
+      for (int i = 0; i < list->count(); ++i)
+        QVERIFY2(!list->item(i)->text().startsWith(QString::fromStdString(table.entries()[0].name) + "\t"),
+                 "plain text is not listed");
+      for (int i = 1; i < list->count(); ++i)
+        QVERIFY2(list->item(i - 1)->text().compare(list->item(i)->text(), Qt::CaseInsensitive) <= 0, "rows are sorted");
+      QCOMPARE(list->currentRow(), 0);
+      firstName = list->item(0)->text().section('\t', 0, 0);
+      const QString before = list->item(0)->text();
+      d->EditSelected();  // cancelled
+      QCOMPARE(list->item(0)->text(), before);
+      d->EditSelected();
+      QCOMPARE(list->item(0)->text(), firstName + "\tqvt , qvu");
+      QTest::mouseClick(d->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    qv::SetEditorCfgChanged(false);
+    w.commands().action("acCustomizeTypes")->trigger();
+    QVERIFY(!firstName.isEmpty());
+    const qv::THighLighter* entry = table.FindHighlighterByName(firstName.toStdString());
+    QVERIFY(entry);
+    QCOMPARE(QString::fromStdString(entry->extensions), QString("*.qvt;*.qvu"));
+    QVERIFY2(qv::EditorCfgChanged(), "OK marks the settings for writing");
+    QCOMPARE(doc->document().Highlighter().index, int(entry - table.entries().data()));
+    QVERIFY2(doc->highlighter() == entry->highlighter, "the open document took the highlighter its name now selects");
   }
 
   void associationsAddRefusesExecutablesAndCancelWritesNothing() {

@@ -5,13 +5,14 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "search/ui/tool_window_keys.h"
 
 namespace qv {
 namespace {
@@ -107,8 +108,7 @@ TfmFileFind::TfmFileFind(SearchToolHost& host, Prompter& prompter, QWidget* main
   connect(cbAllOpenFiles_, &QCheckBox::toggled, this, &TfmFileFind::AllOpenFilesToggled);
   connect(edFolder_, &QLineEdit::returnPressed, this, &TfmFileFind::Find);
   connect(edFileType_, &QLineEdit::returnPressed, this, &TfmFileFind::Find);
-  // The main window's Alt+F (its File menu) must not take the button's key from this window.
-  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  new ToolWindowMnemonics(*this);
   connect(bBrowse_, &QPushButton::clicked, this, [this] {
     const QString dir = QFileDialog::getExistingDirectory(this, "Folder", edFolder_->text());
     if (!dir.isEmpty()) edFolder_->setText(dir);
@@ -117,17 +117,6 @@ TfmFileFind::TfmFileFind(SearchToolHost& host, Prompter& prompter, QWidget* main
 
 TfmFileFind::~TfmFileFind() = default;
 
-bool TfmFileFind::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_F && (k->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
-      e->accept();
-      if (e->type() == QEvent::KeyPress && bFind_->isEnabled()) bFind_->click();
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, e);
-}
 
 void TfmFileFind::ShowNearMainWindow() {
   if (!placed_ && mainWindow_) {

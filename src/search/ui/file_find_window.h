@@ -38,9 +38,6 @@ class TfmFileFind final : public QWidget {
   // The search ended (hits handed over, summary shown).
   void searchEnded();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override;
-
  private:
   void Pump();
   void SetBusy(bool busy);

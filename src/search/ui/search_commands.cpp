@@ -19,6 +19,8 @@
 #include "platform/registry.h"
 #include "search/ui/file_find_window.h"
 #include "search/ui/find_dialog.h"
+#include "search/ui/multiline_windows.h"
+#include "search/multiline_find.h"
 #include "search/ui/inc_search_bar.h"
 #include "search/ui/search_results_page.h"
 #include "search/ui/search_tool_host_impl.h"
@@ -74,15 +76,35 @@ SearchSubsystem::SearchSubsystem(CommandHost& host)
 SearchSubsystem::~SearchSubsystem() {
   // A search still running ends before the host its hits go to.
   delete fileFind_.data();
+  delete multilineFind_.data();
+  delete multilineRepl_.data();
   steps_.remove(stepsOwner());
 }
 
+SearchToolHost& SearchSubsystem::toolHost() {
+  if (!toolHost_) toolHost_ = std::make_unique<ProgramSearchToolHost>(host_.documents(), *this);
+  return *toolHost_;
+}
+
 TfmFileFind& SearchSubsystem::fileFind() {
-  if (!fileFind_) {
-    toolHost_ = std::make_unique<ProgramSearchToolHost>(host_.documents(), *this);
-    fileFind_ = new TfmFileFind(*toolHost_, host_.program().prompter(), &host_.window());
-  }
+  if (!fileFind_) fileFind_ = new TfmFileFind(toolHost(), host_.program().prompter(), &host_.window());
   return *fileFind_;
+}
+
+void SearchSubsystem::ShowMultilineFind() {
+  if (!multilineFind_) {
+    multilineFindCore_ = std::make_unique<MultilineFinder>(toolHost(), host_.program().prompter());
+    multilineFind_ = new TfmMultilineFind(*multilineFindCore_, toolHost(), &host_.window());
+  }
+  multilineFind_->ShowNearMainWindow();
+}
+
+void SearchSubsystem::ShowMultilineReplace() {
+  if (!multilineRepl_) {
+    multilineReplCore_ = std::make_unique<MultilineFinder>(toolHost(), host_.program().prompter());
+    multilineRepl_ = new TfmMultilineRepl(*multilineReplCore_, toolHost(), &host_.window());
+  }
+  multilineRepl_->ShowNearMainWindow();
 }
 
 void SearchSubsystem::ShowFileFind() { fileFind().ShowNearMainWindow(); }
@@ -275,6 +297,10 @@ void SearchSubsystem::RegisterCommands() {
   find.hintId = 1312;
   find.hint = "Find text";
   host_.add(Menu::Search, find);
+  Command multilineFind = make("acEditMultilineFind", "&Multiline Find...", nullptr);
+  multilineFind.enabled = doc;
+  multilineFind.run = [this] { ShowMultilineFind(); };
+  host_.add(Menu::Search, multilineFind);
   host_.menu(Menu::Search)->addSeparator();
   Command replace = make("acEditRepl", "&Replace...", "Ctrl+R");
   replace.enabled = unlocked;
@@ -284,6 +310,10 @@ void SearchSubsystem::RegisterCommands() {
     if (TfmEditor* d = docs.activeEditor()) OpenFind(*d, true);
   };
   host_.add(Menu::Search, replace);
+  Command multilineReplace = make("acEditMultilineReplace", "M&ultiline Replace...", nullptr);
+  multilineReplace.enabled = doc;
+  multilineReplace.run = [this] { ShowMultilineReplace(); };
+  host_.add(Menu::Search, multilineReplace);
   host_.menu(Menu::Search)->addSeparator();
   Command next = make("acEditFndNex", "Find &Next", "F3");
   next.editorCommand = ecFindNext;

@@ -25,9 +25,13 @@ class Document;
 class TfmBtmWinSearchResults;
 class TfmEditor;
 class TfmFileFind;
+class TfmMultilineFind;
+class TfmMultilineRepl;
+class MultilineFinder;
 class TfmFind;
 class TfmIncSearch;
 class ProgramSearchToolHost;
+class SearchToolHost;
 
 class SearchSubsystem final : public QObject, public FindHost {
   Q_OBJECT
@@ -49,6 +53,10 @@ class SearchSubsystem final : public QObject, public FindHost {
   // The File Find window, made on first use.
   TfmFileFind& fileFind();
   void ShowFileFind();
+  // The Multiline Find and Multiline Replace windows, made on first use.
+  void ShowMultilineFind();
+  void ShowMultilineReplace();
+  SearchToolHost& toolHost();
 
   TfmIncSearch* IncSearchOf(TfmEditor& doc) const;
   void ToggleIncSearch(TfmEditor& doc);
@@ -83,6 +91,10 @@ class SearchSubsystem final : public QObject, public FindHost {
   TfmFind* dialog_ = nullptr;
   std::unique_ptr<ProgramSearchToolHost> toolHost_;
   QPointer<TfmFileFind> fileFind_;  // a child of the main window, which may go first
+  std::unique_ptr<MultilineFinder> multilineFindCore_;
+  std::unique_ptr<MultilineFinder> multilineReplCore_;
+  QPointer<TfmMultilineFind> multilineFind_;
+  QPointer<TfmMultilineRepl> multilineRepl_;
   QProgressDialog* progress_ = nullptr;
   QElapsedTimer sinceEvents_;
 };

@@ -258,6 +258,14 @@ void RegisterMainWindowCommands(CommandHost& host, TfmMain& w) {
     convert->addAction(host.add(Menu::None, c));
   }
 
+  // Kept for the catalogue's sake: hidden, without effect, in no menu.
+  for (const auto& [name, caption] : {std::pair{"acHTMLTidy", "HTML Tidy"}, std::pair{"acHTMLTidyManage", "&Manage Profiles..."}}) {
+    c = Cmd(name, caption);
+    c.visible = c.enabled = [] { return false; };
+    c.run = [] {};
+    host.add(Menu::None, c);
+  }
+
   // Options
   c = Cmd("acStayOnTop", "&Stay On Top", {}, 1316, "Stay on top");
   c.checked = [&w] { return w.StayOnTop(); };
@@ -303,6 +311,9 @@ void RegisterMainWindowCommands(CommandHost& host, TfmMain& w) {
   c.run = onDoc([](TfmEditor& d) { d.HelpOnKeyword(); });
   host.add(Menu::Help, c);
   host.menu(Menu::Help)->addSeparator();
+  c = Cmd("acHelpContents", "&Contents");
+  c.run = [] {};  // has no effect; not in a menu
+  host.add(Menu::None, c);
   c = Cmd("acAbout", "&About...");
   c.run = [&w] { About(w); };
   host.add(Menu::Help, c);

@@ -9,6 +9,7 @@
 
 #include "config/editor_cfg.h"
 #include "config/env_options.h"
+#include "config/ui/file_types_dialog.h"
 #include "config/ui/options_dialog.h"
 #include "documents/ui/editor_window.h"
 #include "highlight/highlighter_table.h"
@@ -16,6 +17,7 @@
 #include "platform/folders.h"
 #include "shell/program.h"
 #include "shell/ui/command_host.h"
+#include "shell/ui/main_window.h"
 #include "tools/user_commands.h"
 
 namespace qv {
@@ -84,8 +86,29 @@ void RegisterOptionsCommands(CommandHost& host, std::function<void()> windowSwit
   };
   QMenu* options = host.menu(Menu::Options);
   QAction* first = options->actions().value(0);
-  QAction* a = host.add(Menu::None, c);
-  if (a) options->insertAction(first, a);
+  if (QAction* a = host.add(Menu::None, c)) options->insertAction(first, a);
+
+  c = Command{};
+  c.name = "acCustomizeTypes";
+  c.caption = "C&ustomize Types...";  // C is Convert Text To's letter
+  c.run = [&host] {
+    Program& p = host.program();
+    TfmCustomizeType dialog(p.highlighters(), p.prompter(), &host.window());
+    if (dialog.exec() != QDialog::Accepted) return;
+    // Every document takes the highlighter its file name now selects, even one chosen by hand.
+    if (auto* w = dynamic_cast<TfmMain*>(&host.window()))
+      for (TfmEditor* d : w->Documents()) {
+        THighLighter& entry = p.highlighters().FindHighlighterByFileName(d->document().FileName());
+        w->ApplyHighlighter(d, static_cast<int>(&entry - p.highlighters().entries().data()));
+        Highlighter* h = d->highlighter();
+        d->SetHighlighter(nullptr);
+        d->SetHighlighter(h);
+      }
+    p.highlighters().SaveModifiedDefinitions({}, p.prompter());
+  };
+  QMenu* tools = host.menu(Menu::Tools);
+  QAction* convert = host.namedMenu("acConversion") ? host.namedMenu("acConversion")->menuAction() : nullptr;
+  if (QAction* a = host.add(Menu::None, c)) tools->insertAction(convert, a);
 }
 
 }  // namespace qv

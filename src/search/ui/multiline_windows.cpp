@@ -1,0 +1,180 @@
+// Multiline Find and Multiline Replace windows.
+#include "search/ui/multiline_windows.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/folders.h"
+#include "search/search_tool_host.h"
+#include "search/ui/tool_window_keys.h"
+
+namespace qv {
+namespace {
+
+QPlainTextEdit* PhraseBox(const char* name) {
+  auto* e = new QPlainTextEdit;
+  e->setObjectName(name);
+  e->setTabChangesFocus(true);
+  e->setFixedHeight(e->fontMetrics().lineSpacing() * 4 + 12);
+  return e;
+}
+
+QCheckBox* Box(const char* name, const char* caption, bool checked) {
+  auto* b = new QCheckBox(caption);
+  b->setObjectName(name);
+  b->setChecked(checked);
+  return b;
+}
+
+QPushButton* Button(const char* name, const char* caption) {
+  auto* b = new QPushButton(caption);
+  b->setObjectName(name);
+  return b;
+}
+
+QPushButton* HelpButton(QWidget* owner, const char* page) {
+  QPushButton* b = Button("bHelp", "?");
+  b->setFixedWidth(b->fontMetrics().horizontalAdvance("?") + 24);
+  QObject::connect(b, &QPushButton::clicked, owner, [page] {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ApplicationDirectory()) + "/help/" + page));
+  });
+  return b;
+}
+
+// At the main window's top edge, 10 pixels from its right edge, the first time.
+void Place(QWidget& w, QWidget* mainWindow, bool& placed) {
+  if (!placed && mainWindow) {
+    const QRect main = mainWindow->frameGeometry();
+    w.move(main.right() - 10 - w.frameGeometry().width(), main.top());
+    placed = true;
+  }
+  w.show();
+  w.raise();
+  w.activateWindow();
+}
+
+std::string Bytes(const QPlainTextEdit* e) { return e->toPlainText().toStdString(); }
+
+}  // namespace
+
+TfmMultilineFind::TfmMultilineFind(MultilineFinder& finder, SearchToolHost& host, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), finder_(finder), host_(host), mainWindow_(mainWindow) {
+  setObjectName("fmMultilineFind");
+  setWindowTitle("Multiline Find");
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel("Search: ");
+  edSearch_ = PhraseBox("edSearch");
+  label->setBuddy(edSearch_);
+  layout->addWidget(label);
+  layout->addWidget(edSearch_);
+  cbWrap_ = Box("cbWrap", "Wrap at end of file", true);
+  cbRegex_ = Box("cbRegex", "Regex", false);
+  auto* row = new QHBoxLayout;
+  row->addWidget(cbWrap_);
+  row->addWidget(cbRegex_);
+  row->addStretch();
+  QPushButton* bFind = Button("bFind", "&Find");
+  row->addWidget(bFind);
+  row->addWidget(HelpButton(this, "MultilineFind.htm"));
+  layout->addLayout(row);
+  connect(bFind, &QPushButton::clicked, this, &TfmMultilineFind::Find);
+  new ToolWindowMnemonics(*this);
+  resize(380, sizeHint().height());
+}
+
+void TfmMultilineFind::ShowNearMainWindow() {
+  Place(*this, mainWindow_, placed_);
+  edSearch_->setFocus();
+}
+
+MultilineForm TfmMultilineFind::Form() const {
+  MultilineForm f;
+  f.phrase = Bytes(edSearch_);
+  f.wrap = cbWrap_->isChecked();
+  f.regex = cbRegex_->isChecked();
+  return f;
+}
+
+void TfmMultilineFind::Find() {
+  const int index = host_.GetEdIndex();
+  if (index >= 0) finder_.Find(index, Form());
+}
+
+TfmMultilineRepl::TfmMultilineRepl(MultilineFinder& finder, SearchToolHost& host, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), finder_(finder), host_(host), mainWindow_(mainWindow) {
+  setObjectName("fmMultilineRepl");
+  setWindowTitle("Multiline Replace");
+  auto* layout = new QVBoxLayout(this);
+  auto* searchLabel = new QLabel("Search: ");
+  edSearch_ = PhraseBox("edSearch");
+  searchLabel->setBuddy(edSearch_);
+  auto* replLabel = new QLabel("Replace with: ");
+  edRepl_ = PhraseBox("edRepl");
+  replLabel->setBuddy(edRepl_);
+  layout->addWidget(searchLabel);
+  layout->addWidget(edSearch_);
+  layout->addWidget(replLabel);
+  layout->addWidget(edRepl_);
+  cbWrap_ = Box("cbWrap", "Wrap at end of file", true);
+  cbRegex_ = Box("cbRegex", "Regex", false);
+  rbCurrentFile_ = new QRadioButton("Current File");
+  rbCurrentFile_->setObjectName("rbCurrentFile");
+  rbCurrentFile_->setChecked(true);
+  rbAllOpenFiles_ = new QRadioButton("All Open Files");
+  rbAllOpenFiles_->setObjectName("rbAllOpenFiles");
+  auto* options = new QGridLayout;
+  options->addWidget(cbWrap_, 0, 0);
+  options->addWidget(cbRegex_, 1, 0);
+  options->addWidget(rbCurrentFile_, 0, 1);
+  options->addWidget(rbAllOpenFiles_, 1, 1);
+  layout->addLayout(options);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  QPushButton* bFind = Button("bFind", "&Find");
+  QPushButton* bRepl = Button("bRepl", "Replace");
+  QPushButton* bReplAll = Button("bReplAll", "Replace All");
+  row->addWidget(bFind);
+  row->addWidget(bRepl);
+  row->addWidget(bReplAll);
+  row->addWidget(HelpButton(this, "MultilineReplace.htm"));
+  layout->addLayout(row);
+  connect(bFind, &QPushButton::clicked, this, &TfmMultilineRepl::Find);
+  connect(bRepl, &QPushButton::clicked, this, &TfmMultilineRepl::Replace);
+  connect(bReplAll, &QPushButton::clicked, this, &TfmMultilineRepl::ReplaceAll);
+  new ToolWindowMnemonics(*this);
+  resize(400, sizeHint().height());
+}
+
+void TfmMultilineRepl::ShowNearMainWindow() {
+  Place(*this, mainWindow_, placed_);
+  edSearch_->setFocus();
+}
+
+MultilineForm TfmMultilineRepl::Form() const {
+  MultilineForm f;
+  f.phrase = Bytes(edSearch_);
+  f.replacement = Bytes(edRepl_);
+  f.wrap = cbWrap_->isChecked();
+  f.regex = cbRegex_->isChecked();
+  f.allOpenFiles = rbAllOpenFiles_->isChecked();
+  return f;
+}
+
+void TfmMultilineRepl::Find() {
+  const int index = host_.GetEdIndex();
+  if (index >= 0) finder_.Find(index, Form());
+}
+
+void TfmMultilineRepl::Replace() { finder_.Replace(Form()); }
+
+void TfmMultilineRepl::ReplaceAll() { finder_.ReplaceAll(Form()); }
+
+}  // namespace qv
