@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 
 #include "config/editor_cfg.h"
 #include "config/settings_steps.h"
@@ -13,10 +14,12 @@
 #include "highlight/highlighter_table.h"
 #include "output/print_config.h"
 #include "output/ui/export_dialog.h"
+#include "output/ui/ftp_window.h"
 #include "output/ui/page_setup_dialog.h"
 #include "output/ui/print_job.h"
 #include "output/ui/print_preview.h"
 #include "output/ui/print_runner.h"
+#include "platform/folders.h"
 #include "platform/registry.h"
 #include "shell/program.h"
 #include "shell/ui/command_host.h"
@@ -157,6 +160,29 @@ void RegisterOutputCommands(CommandHost& host) {
   program.setPrintDocument([&program, printing, window](Document& doc) {
     PrintForCommandLine(program, *printing, window, doc);
   });
+
+  c = Command{};
+  c.name = "acSaveAsFTP";
+  c.caption = "Save As FTP...";
+  c.key = ShortcutFromText("Ctrl+Shift+S").value_or(Shortcut{});
+  c.enabled = hasDoc;
+  c.run = [&program, window] {
+    static QPointer<TfmSaveAsFTP> open;
+    if (!open) {
+      Document* doc = ActiveDocument(program);
+      const std::string file = doc && !doc->NewFile() ? doc->FileName() : std::string();
+      open = new TfmSaveAsFTP(FtpConnections(AppDataDirectory()), file, program.prompter(), MakeCurlFtpClient,
+                              window);
+      open->adjustSize();
+      // At the top right of the main window, 10 pixels in from its right edge.
+      const QRect frame = window->frameGeometry();
+      open->move(frame.right() - 10 - open->frameGeometry().width(), frame.top());
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+  };
+  PlaceAfter(file, host.add(Menu::File, c), {"acSaveAs"});
 
   QMenu* exportMenu = host.addSubmenu(file, "acExport", "&Export");
   host.setMenuRules(exportMenu, {}, hasDoc);
