@@ -127,7 +127,6 @@ void FileFind::Work() {
       counts_.hits += outcome.hits.size();
       slot.hits = std::move(outcome.hits);
     }
-    changed_.notify_all();
   }
   --running_;
   changed_.notify_all();

@@ -103,7 +103,7 @@ void FileFindTool::Finish() {
 
   std::string s = std::string(cancelled ? "Cancelled after " : "Searched ") + Plural(c.searched, "file", "files") +
                   ": " + Plural(handed_, "hit", "hits") + " in " + Plural(c.withHits, "file", "files") + ".";
-  if (limited) s += "\nStopped at " + Plural(handed_, "hit", "hits") + ": more would not fit in memory.";
+  if (limited) warning_ = "Stopped at " + Plural(handed_, "hit", "hits") + ": more would not fit in memory.";
   if (c.notText > 0) s += "\nSkipped " + Plural(c.notText, "file that is not text", "files that are not text") + ".";
   if (!problems.empty()) {
     s += "\nCould not read:";

@@ -43,7 +43,7 @@ class FileFindTool {
   void Cancel();
   bool Running() const { return find_ != nullptr; }
 
-  // lblWarning's text.
+  // lblWarning's text: set when the search stopped at the limit of hits it can keep.
   const std::string& warning() const { return warning_; }
   // "Searched 120 of 340 files: 15 hits in 4 files" while running.
   std::string ProgressText() const;

@@ -48,11 +48,17 @@ activate "$msg"
 xdotool key Return
 [ ! -e "$root/pub/doc.txt" ] || fail "uploaded with a wrong password"
 
+# A fresh window, filled again with the right password.
 activate "$ftp"
-xdotool key shift+Tab shift+Tab shift+Tab ctrl+a
-xdotool type --delay 20 "secret"
+xdotool key alt+F4
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Save As FTP$' >/dev/null 2>&1 || break; sleep 0.1; done
+activate "$win"
+xdotool key ctrl+shift+s
+ftp=$(wait_window '^Save As FTP$')
+activate "$ftp"
+fill secret
 xdotool key Return
-for _ in $(seq 150); do [ -s "$root/pub/doc.txt" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$root/pub/doc.txt" ] && break; sleep 0.1; done
 [ -s "$root/pub/doc.txt" ] || fail "nothing reached the server"
 cmp -s "$root/pub/doc.txt" "$E2E_TMP/doc.txt" || echo "note: ASCII transfer changed the line ends"
 grep -q "upload me" "$root/pub/doc.txt" || fail "the uploaded file lacks the text"

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QSet>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QtTest>
 
 #include <filesystem>
@@ -296,6 +298,22 @@ class TestCatalogue : public QObject {
     }
     for (const QString& line : wrong) qWarning("%s", qPrintable(line));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
+  }
+
+  // Theme icons where the desktop has them, the program's own pictures otherwise.
+  void everyToolbarButtonHasAnIcon() {
+    TfmMain& w = start(NoDocument);
+    auto* bar = w.findChild<QToolBar*>("tbMain");
+    QVERIFY(bar);
+    QStringList bare;
+    int buttons = 0;
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || qobject_cast<QWidgetAction*>(a)) continue;
+      ++buttons;
+      if (a->icon().isNull()) bare << a->objectName();
+    }
+    QVERIFY2(buttons >= 18, "the toolbar holds its buttons");
+    QVERIFY2(bare.isEmpty(), qPrintable("buttons without an icon: " + bare.join(", ")));
   }
 
   // The Format command's key reaches the main window's command, not the document's own binding.

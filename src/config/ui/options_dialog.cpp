@@ -336,6 +336,7 @@ QWidget* TfmOptions::buildColors() {
   cbHL_ = Named(new QComboBox, "cbHL");
   memoDescription_ = Named(new QPlainTextEdit, "memoHighlighterDescription");
   memoDescription_->setReadOnly(true);
+  memoDescription_->setTabChangesFocus(true);
   memoDescription_->setMaximumHeight(50);
   lbHLItems_ = Named(new QListWidget, "lbHLItems");
   fgColor_ = Named(new QPushButton, "fgColor");

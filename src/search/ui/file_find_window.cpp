@@ -159,7 +159,6 @@ void TfmFileFind::Find() {
     SetBusy(false);
     return;
   }
-  lblWarning_->setText(FromBytes(tool_.warning()));
   pump_->start();
   Pump();
 }
@@ -178,6 +177,7 @@ void TfmFileFind::Pump() {
     return;
   }
   lblProgress_->setText(FromBytes(tool_.summary()));
+  lblWarning_->setText(FromBytes(tool_.warning()));
   SetBusy(false);
   emit searchEnded();
 }

@@ -1,6 +1,8 @@
 // The main window: document windows, file tabs, menus, status bar, tray and settings.
 #include "shell/ui/main_window.h"
 #include "shell/ui/options_commands.h"
+#include "shell/ui/action_icons.h"
+#include "platform/ui/desktop_icon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -193,6 +195,7 @@ TfmMain::TfmMain(QWidget* parent)
       windowSide_(std::make_unique<WindowSide>(*this)) {
   setObjectName("fmMain");
   setWindowTitle("Quirvane");
+  setWindowIcon(ProgramIcon());
   setMinimumWidth(301);  // a resize to 300 pixels or less is refused
   resize(900, 640);
   setAcceptDrops(true);
@@ -320,19 +323,9 @@ void TfmMain::createPopupMenus() {
 }
 
 void TfmMain::createToolbar() {
-  // Icons from the desktop's theme; a button whose icon the theme lacks shows its caption.
   QIcon::setFallbackThemeName("Adwaita");
-  const std::pair<const char*, const char*> icons[] = {
-      {"acNew", "document-new"},     {"acOpen", "document-open"},   {"acSave", "document-save"},
-      {"acClose", "window-close"},   {"acEditCut", "edit-cut"},     {"acEditCopy", "edit-copy"},
-      {"acEditPaste", "edit-paste"}, {"acEditUndo", "edit-undo"},   {"acEditRedo", "edit-redo"},
-      {"acExit", "application-exit"}, {"acHelpTopics", "help-contents"}, {"acAbout", "help-about"},
-      {"acSaveAs", "document-save-as"}, {"acEditSelectAll", "edit-select-all"}, {"acEditDelete", "edit-delete"},
-      {"acEditFnd", "edit-find"}, {"acEditRepl", "edit-find-replace"}, {"acEditFndNex", "go-down-search"},
-      {"acPrint", "document-print"}, {"acPrintPreview", "document-print-preview"}};
-  for (const auto& [name, icon] : icons)
-    if (QIcon themed = QIcon::fromTheme(icon); !themed.isNull())
-      if (QAction* a = action(name)) a->setIcon(themed);
+  // Icons from the desktop's theme, else pictures of the program's own: never bare text.
+  SetActionIcons(*commands_);
   toolbar_ = addToolBar("Main Toolbar");
   toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   toolbar_->setIconSize(QSize(16, 16));
