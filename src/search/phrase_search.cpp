@@ -93,9 +93,14 @@ std::string RequiredLiteral(std::string_view pattern, bool caseSensitive) {
     if (c == '\\') {
       if (i + 1 >= pattern.size()) return {};
       const auto e = static_cast<unsigned char>(pattern[i + 1]);
-      // An escaped punctuation character stands for itself; letters and digits are classes,
-      // anchors, references or codes.
-      if (e < 0x80 && !std::isalnum(e) && e != '\r' && e != '\n') literal = static_cast<char>(e);
+      // An escaped punctuation character stands for itself. Letters of one-character classes,
+      // anchors and codes end the run; any other escape (\x41, \cA, \1, \p{L}, \g{1}, ...)
+      // takes further characters, so no literal is told for the pattern.
+      if (e < 0x80 && !std::isalnum(e)) {
+        if (e != '\r' && e != '\n') literal = static_cast<char>(e);
+      } else if (std::string_view("dDwWsShHvVRXbBAzZGKtnrfea").find(static_cast<char>(e)) == std::string_view::npos) {
+        return {};
+      }
       next = i + 2;
     } else if (c == '[') {
       // Skip the class: "]" right after "[" or "[^" belongs to it.
@@ -125,7 +130,11 @@ std::string RequiredLiteral(std::string_view pattern, bool caseSensitive) {
       }
       if (j >= pattern.size()) return {};
       next = j + 1;
-    } else if (std::string_view(".^$)*+?{}\r\n#").find(c) == std::string_view::npos) {
+    } else if (c == '{') {
+      // A counted repeat "{2,3}": its digits are no text.
+      const std::size_t close = pattern.find('}', i);
+      if (close != std::string_view::npos) next = close + 1;
+    } else if (std::string_view(".^$)*+?}\r\n#").find(c) == std::string_view::npos) {
       literal = c;
     }
     const bool quantified = next < pattern.size() && isQuantifier(pattern[next]);

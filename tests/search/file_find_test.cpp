@@ -148,6 +148,10 @@ TEST(PhraseSearch, RequiredLiteralOfARegularExpression) {
       {"a\\.b\\.c", true, "a.b.c"},      // escaped punctuation is itself
       {"\\d+\\.\\d+", true, "."},
       {"x{2}yz", true, "yz"},
+      {"ab{2,3}cd", true, "cd"},         // the repeat's digits are not text
+      {"x\\cAyz", true, ""},            // escapes that take further characters
+      {"x\\x41yz", true, ""},
+      {"ab\\p{Lu}cd", true, ""},
       {"task_struct", false, "truct"},  // k and s have look-alikes without case
       {"[]a]bc", true, "bc"},
   };

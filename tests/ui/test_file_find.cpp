@@ -156,6 +156,27 @@ class TestFileFind : public QObject {
     QCOMPARE(rows(), (QStringList{"m.txt:1:7", "u.txt:1:5"}));
   }
 
+  void cancelEndsTheSearchAndRestoresTheWindow() {
+    for (int i = 0; i < 3000; ++i) write("f" + std::to_string(i) + ".txt", "hit\n");
+    qv::TfmFileFind* f = show();
+    QVERIFY(f);
+    in<QPlainTextEdit>(f, "edSearch")->setPlainText("hit");
+    in<QLineEdit>(f, "edFolder")->setText(QString::fromStdString(dir_.string()));
+    QSignalSpy ended(f, &qv::TfmFileFind::searchEnded);
+    in<QPushButton>(f, "bFind")->click();
+    QCOMPARE(f->windowTitle(), QString("Busy searching..."));
+    QCOMPARE(in<QPushButton>(f, "bFind")->text(), QString("Busy.."));
+    QVERIFY(in<QPushButton>(f, "bCancel")->isEnabled());
+    in<QPushButton>(f, "bCancel")->click();  // 3,000 files cannot all be searched by now
+    QVERIFY(ended.count() > 0 || ended.wait(20000));
+    const QString summary = in<QLabel>(f, "lblProgress")->text();
+    QVERIFY2(summary.startsWith("Cancelled after"), qPrintable(summary));
+    QVERIFY(rows().size() < 3000);
+    QCOMPARE(f->windowTitle(), QString("Find in Files"));
+    QVERIFY(in<QPushButton>(f, "bFind")->isEnabled());
+    QVERIFY(!in<QPushButton>(f, "bCancel")->isEnabled());
+  }
+
   void regexErrorIsShownBeforeSearching() {
     qv::TfmFileFind* f = show();
     QVERIFY(f);

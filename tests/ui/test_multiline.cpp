@@ -85,6 +85,7 @@ class TestMultiline : public QObject {
     QCOMPARE(d->editor().selText(), std::string("end\r\nstart"));
     QCOMPARE(d->editor().blockBegin().Line, 1);
     QCOMPARE(d->editor().blockEnd().Line, 2);
+    QCOMPARE(d->editor().caretXY().Line, 2);  // the caret at the match's end, so it is scrolled to
     in<QCheckBox>(w, "cbWrap")->setChecked(false);
     prompter_->answerMessage(qv::MsgResult::Ok, "Could not find match");
     in<QPushButton>(w, "bFind")->click();

@@ -68,7 +68,7 @@ bool ProgramSearchToolHost::SetEdSelStart(int index, std::int64_t offset) {
   if (!w) return false;
   Editor& e = w->document().editor();
   const TextPos p = e.lines().posOf(offset);
-  e.setBlockBegin({p.col + 1, p.line + 1});
+  e.setCaretXY({p.col + 1, p.line + 1});  // the caret goes there, the selection is emptied
   return true;
 }
 
@@ -77,7 +77,7 @@ bool ProgramSearchToolHost::SetEdSelEnd(int index, std::int64_t offset) {
   if (!w) return false;
   Editor& e = w->document().editor();
   const TextPos p = e.lines().posOf(offset);
-  e.setBlockEnd({p.col + 1, p.line + 1});
+  e.setSelection(e.blockBegin(), {p.col + 1, p.line + 1});  // the caret at the far end
   w->view().ensureCaretVisible();
   return true;
 }
@@ -93,7 +93,7 @@ void ProgramSearchToolHost::EdRemoveSel(int index) {
   TfmEditor* w = At(index);
   if (!w) return;
   Editor& e = w->document().editor();
-  e.setBlockBegin(e.blockBegin());
+  e.setCaretXY(e.blockBegin());
 }
 
 void ProgramSearchToolHost::ClearSearchResults() { search_.ClearResults(); }
