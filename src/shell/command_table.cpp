@@ -1,20 +1,15 @@
 // The command table: adding with its checks, lookups, and the editor's commands as entries.
 #include "shell/command_table.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "documents/editing_commands.h"
+#include "platform/atomic_file.h"
 
 namespace qv {
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool HasName(const Command& c, std::string_view name) {
   if (SameName(c.name, name)) return true;
@@ -131,6 +126,64 @@ std::vector<std::string> KeyPage(const CommandTable& table, CommandScope scope) 
     if (e.command.scope == scope && !e.command.key.empty())
       out.push_back(ShortcutText(e.command.key) + "\t" + e.command.name);
   return out;
+}
+
+namespace {
+
+std::string HtmlText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+// "Save A&ll Files" -> "Save All Files"; "&&" stays one "&".
+std::string WithoutAccelerator(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    else if (caption[i] == '&') continue;
+    out += caption[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string KeyPageHtml(const CommandTable& table) {
+  std::string rows;
+  for (const auto& e : table.entries()) {
+    const Command& c = e.command;
+    if (c.scope != CommandScope::Window || c.key.empty()) continue;
+    std::string what = WithoutAccelerator(c.caption);
+    while (!what.empty() && what.back() == '.') what.pop_back();
+    if (what.empty()) what = c.name;
+    rows += "<tr><td><kbd>" + HtmlText(ShortcutText(c.key)) + "</kbd></td><td>" + HtmlText(what) + "</td></tr>\n";
+  }
+  return "<!DOCTYPE html>\n<!-- Written by the program from its table of commands. -->\n"
+         "<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Keyboard shortcuts</title>"
+         "<link rel=\"stylesheet\" href=\"style.css\"></head>\n<body>\n<nav><a href=\"Topics.htm\">Contents</a></nav>\n"
+         "<h1>Keyboard shortcuts</h1>\n<table>\n<tr><th>Keys</th><th>Command</th></tr>\n" +
+         rows +
+         "</table>\n<h2>File tabs</h2>\n<table>\n"
+         "<tr><td><kbd>Alt+1</kbd> &hellip; <kbd>Alt+0</kbd></td><td>Tabs 1 to 10</td></tr>\n"
+         "<tr><td><kbd>Ctrl+F6</kbd> / <kbd>Shift+Ctrl+F6</kbd></td><td>Next / previous document in tab order</td></tr>\n"
+         "</table>\n</body></html>\n";
+}
+
+bool WriteKeyPage(const CommandTable& table, const std::filesystem::path& helpFolder) {
+  const std::filesystem::path file = helpFolder / "Keyboard.htm";
+  const std::string page = KeyPageHtml(table);
+  std::ifstream in(file, std::ios::binary);
+  if (in && std::string(std::istreambuf_iterator<char>(in), {}) == page) return true;
+  in.close();
+  std::error_code ec;
+  std::filesystem::create_directories(helpFolder, ec);
+  return WriteFileAtomically(file, page).ok();
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // playback, plug-in calls and the page of keys all find a command here by id, name or key.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -91,5 +92,11 @@ void AddEditorCommands(CommandTable& table);
 
 // One line per key of a scope, "Ctrl+N<TAB>acNew", in table order: the page of keys.
 std::vector<std::string> KeyPage(const CommandTable& table, CommandScope scope);
+
+// The help page of keys: one row per key of the main window's commands (key, caption without
+// its "&"), in table order, so the page always says what the keys do.
+std::string KeyPageHtml(const CommandTable& table);
+// Writes that page as helpFolder/Keyboard.htm when its text changed; false when it could not.
+bool WriteKeyPage(const CommandTable& table, const std::filesystem::path& helpFolder);
 
 }  // namespace qv

@@ -127,5 +127,33 @@ TEST(CommandTable, EditorCommandNamesRoundTripInTheMacroFilesLookupOrder) {
   EXPECT_NE(std::find(page.begin(), page.end(), "Ctrl+G\tecGoToLine"), page.end());
 }
 
+TEST(CommandTable, KeyHelpPageListsEveryWindowKeyAndNothingElse) {
+  CommandTable t;
+  auto add = [&t](const char* name, const char* caption, const char* key, CommandScope scope = CommandScope::Window) {
+    Command c;
+    c.name = name;
+    c.caption = caption;
+    c.key = ShortcutFromText(key).value_or(Shortcut{});
+    c.scope = scope;
+    if (scope == CommandScope::Document) c.editorCommand = EditorCommand{601};
+    t.add(std::move(c));
+  };
+  add("acNew", "&New", "Ctrl+N");
+  add("acSaveAs", "Save &As...", "");
+  add("acTags", "Tags && <Marks>...", "Shift+Ctrl+T");
+  add("acCloseBtmWin", "", "Esc");
+  add("ecDocOnly", "Doc", "Ctrl+Q", CommandScope::Document);
+  const std::string page = KeyPageHtml(t);
+  const std::pair<const char*, bool> rows[] = {
+      {"<td><kbd>Ctrl+N</kbd></td><td>New</td>", true},
+      {"<td><kbd>Shift+Ctrl+T</kbd></td><td>Tags &amp; &lt;Marks&gt;</td>", true},
+      {"<td><kbd>Esc</kbd></td><td>acCloseBtmWin</td>", true},
+      {"Save As", false},
+      {"Ctrl+Q", false},
+  };
+  for (const auto& [row, present] : rows)
+    EXPECT_EQ(page.find(row) != std::string::npos, present) << row << "\n" << page;
+}
+
 }  // namespace
 }  // namespace qv

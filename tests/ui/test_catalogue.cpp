@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "config/env_options.h"
@@ -298,6 +299,23 @@ class TestCatalogue : public QObject {
     }
     for (const QString& line : wrong) qWarning("%s", qPrintable(line));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
+  }
+
+  // The help page of keys is written from the same table the menus and keys come from.
+  void keyHelpPageListsEveryKeyOfTheTable() {
+    TfmMain& w = start(NoDocument);
+    const fs::path page = fs::path(qgetenv("QUIRVANE_HOME").toStdString()) / "help" / "Keyboard.htm";
+    std::ifstream in(page);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    QVERIFY2(!text.empty(), "the page is written");
+    int keys = 0;
+    for (const auto& e : w.program().commands().entries()) {
+      if (e.command.scope != qv::CommandScope::Window || e.command.key.empty()) continue;
+      ++keys;
+      const std::string cell = "<kbd>" + qv::ShortcutText(e.command.key) + "</kbd>";
+      QVERIFY2(text.find(cell) != std::string::npos, ("the page lacks " + cell).c_str());
+    }
+    QVERIFY2(keys > 40, "the window's commands have their keys");
   }
 
   // Theme icons where the desktop has them, the program's own pictures otherwise.

@@ -451,8 +451,10 @@ QWidget* TfmOptions::buildUserTools() {
   form->addRow(cbExecPauseAfter_);
   form->addRow(cbExecIdlePriority_);
   grid->addWidget(execEditors_, 0, 1);
-  auto* legend = Named(new QLabel("%n file name, %p path, %f full name, %e extension, %l line, %c column,\n"
-                                  "%w word at the caret, %s selection, %% a percent sign"),
+  auto* legend = Named(new QLabel("%n full file name\n%f name with extension\n%F name without extension\n"
+                                  "%e extension\n%p folder\n%s start folder\n%l caret line\n%c caret column\n"
+                                  "%w word at the caret\n%S selected text\n%P parameters from the file's first line\n"
+                                  "%? a value asked for\n%% a percent sign"),
                        "lExecLegend");
   legend->setWordWrap(true);
   grid->addWidget(legend, 1, 1);

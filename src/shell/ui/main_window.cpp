@@ -262,6 +262,7 @@ TfmMain::TfmMain(QWidget* parent)
     for (TfmEditor* d : Documents()) refreshTab(d);
     layoutTabs();
   });
+  WriteKeyPage(program_->commands(), std::filesystem::path(ApplicationDirectory()) / "help");
   createPopupMenus();
   createToolbar();
   createStatusBar();
