@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 
@@ -22,6 +24,7 @@
 #include "config/env_options.h"
 #include "config/ui/file_types_dialog.h"
 #include "config/ui/options_dialog.h"
+#include "config/ui/translate_widget.h"
 #include "documents/ui/editor_window.h"
 #include "highlight/highlighter_table.h"
 #include "platform/scripted_prompter.h"
@@ -279,6 +282,29 @@ class TestOptionsDialog : public QObject {
     QVERIFY2(qv::EditorCfgChanged(), "OK marks the settings for writing");
     QCOMPARE(doc->document().Highlighter().index, int(entry - table.entries().data()));
     QVERIFY2(doc->highlighter() == entry->highlighter, "the open document took the highlighter its name now selects");
+  }
+
+  // The shipped German section names only components the dialog has, and translates it.
+  void germanSectionNamesComponentsOfTheDialog() {
+    TfmMain& w = start();
+    qv::LanguageTable german;
+    std::ifstream in(std::string(QUIRVANE_SOURCE_DIR) + "/src/resources/language/Deutsch.lng", std::ios::binary);
+    german.append(std::string((std::istreambuf_iterator<char>(in)), {}));
+    const qv::LanguageTable::FormSection* section = german.section("fmOptions");
+    QVERIFY2(section, "Deutsch.lng has a section fmOptions");
+    withOptions(w, [&](TfmOptions& d) {
+      QStringList missing;
+      std::string key, text;
+      for (const std::string& line : section->lines) {
+        if (!qv::SplitLanguageLine(line, key, text) || key == "FormCaption") continue;
+        if (!d.findChild<QObject*>(QString::fromStdString(key))) missing << QString::fromStdString(key);
+      }
+      QVERIFY2(missing.isEmpty(), qPrintable("fmOptions names no component: " + missing.join(", ")));
+      qv::TranslateWidget(&d, "fmOptions", german);
+      QCOMPARE(d.pages()->tabText(1), QString("Editor"));
+      QCOMPARE(d.pages()->tabText(2), QString("Farben"));
+      QCOMPARE(Find<QLabel>(d, "eTabWidthLabel")->text(), QString("Tabulator&breite:"));
+    });
   }
 
   void associationsAddRefusesExecutablesAndCancelWritesNothing() {

@@ -61,9 +61,11 @@ QSpinBox* Spin(const char* name, int low, int high) {
   return s;
 }
 
+// Named after its field ("eTabWidthLabel"), so a language file can translate it.
 QLabel* Label(const char* caption, QWidget* buddy) {
   auto* l = new QLabel(caption);
   l->setBuddy(buddy);
+  l->setObjectName(buddy->objectName() + "Label");
   return l;
 }
 
@@ -290,9 +292,7 @@ QWidget* TfmOptions::buildEditor() {
   pnFontSample_->setAlignment(Qt::AlignCenter);
   pnFontSample_->setMinimumHeight(40);
   auto* fontLabel = Label("&Font:", cbEditorFont_);
-  fontLabel->setObjectName("lEditorFont");
   auto* sizeLabel = Label("&Size:", eFontSize_);
-  sizeLabel->setObjectName("lFontSize");
   right->addRow(fontLabel, cbEditorFont_);
   right->addRow(sizeLabel, eFontSize_);
   right->addRow(pnFontSample_);
@@ -644,8 +644,8 @@ void TfmOptions::load() {
   eGutterFontSize_->setValue(cfg.GutterFontSize);
   eGutterWidth_->setValue(cfg.GutterWidth);
   cbGutterVsbl_->setChecked(cfg.GutterVsbl);
-  gutterFontLabel_->setText(findChild<QLabel*>("lEditorFont")->text());
-  gutterSizeLabel_->setText(findChild<QLabel*>("lFontSize")->text());
+  gutterFontLabel_->setText(findChild<QLabel*>("cbEditorFontLabel")->text());
+  gutterSizeLabel_->setText(findChild<QLabel*>("eFontSizeLabel")->text());
 
   // Misc
   cbSQLDialect_->setCurrentIndex(std::clamp(env.SQLDialect, 0, 7));
