@@ -14,6 +14,7 @@
 #include "documents/document_messages.h"
 #include "documents/text_file_handler.h"
 #include "documents/wide_text_reader.h"
+#include "editor/line_cells.h"
 #include "editor/text_ops.h"
 #include "platform/atomic_file.h"
 
@@ -204,7 +205,9 @@ std::string Document::SelectionStatus() const {
   if (begin == end) return {};
   std::int64_t chars = 0;
   if (v.selectionMode() == SelectionMode::Column) {
-    chars = std::int64_t(end.line - begin.line + 1) * std::abs(end.col - begin.col);
+    // The block as shown: its width in cells is the same on every line.
+    const auto [first, last] = editor().columnBlockCells();
+    chars = std::int64_t(end.line - begin.line + 1) * std::abs(last - first);
   } else {
     chars = lines().offsetOf(end, 2) - lines().offsetOf(begin, 2);
   }
@@ -220,7 +223,9 @@ std::string Document::StatusText(StatusPanel panel) const {
   switch (panel) {
     case spCaret: {
       const TextPos caret = view().caret();
-      return "Ln " + std::to_string(caret.line + 1) + ", Col " + std::to_string(caret.col + 1);
+      // Characters, not bytes, where the text is shown as UTF-8.
+      const int col = CharsBefore(lines().line(caret.line), caret.col, editor().displayCharset());
+      return "Ln " + std::to_string(caret.line + 1) + ", Col " + std::to_string(col + 1);
     }
     case spInsertMode:
       return MessageText(view().insertMode() ? kMsgInsert : kMsgOverwrite);

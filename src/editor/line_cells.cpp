@@ -86,6 +86,22 @@ CellPos AdvanceToColumn(std::string_view text, CellPos from, int stopCol, Displa
   return from;
 }
 
+int CharsBefore(std::string_view text, int col, DisplayCharset cs) {
+  const int size = static_cast<int>(text.size());
+  const int stop = std::min(col, size);
+  int at = 0, chars = 0;
+  while (at < stop) {
+    if (stop - at >= 8 && PlainAscii8(text.data() + at)) {
+      at += 8;
+      chars += 8;
+      continue;
+    }
+    at = NextCharStart(text, at, cs);
+    ++chars;
+  }
+  return chars + std::max(col - size, 0);
+}
+
 CellPos CharAtCell(std::string_view text, int cell, DisplayCharset cs, int tabWidth, CellPos at, int limit) {
   const int size = static_cast<int>(text.size());
   const int stop = std::min(size, limit);

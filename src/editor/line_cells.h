@@ -53,6 +53,10 @@ inline int ColumnAtExpanded(std::string_view text, int expanded, int tabWidth) {
   return CharFromCell(text, expanded, DisplayCharset::Windows1252, tabWidth).col;
 }
 
+// Characters before byte column col (a column inside a character counts that character); past
+// the end of the line, one character a column.
+int CharsBefore(std::string_view text, int col, DisplayCharset cs);
+
 // Cells from byte column from (a character start, cell 0 there) to byte column to.
 inline int CellsBetween(std::string_view text, int from, int to, DisplayCharset cs, int tabWidth) {
   return AdvanceToColumn(text, CellPos{from, 0}, to, cs, tabWidth).cell;

@@ -35,6 +35,35 @@ TEST_F(DocumentTest, CaptionAndTabShowTheMarks) {
   EXPECT_EQ(doc->TabText(), "a&&b.txt # [ReadOnly]");
 }
 
+TEST_F(DocumentTest, StatusCountsCharactersAndCellsOfUtf8Text) {
+  // 日本語x / abcdefgh / héllo: three wide characters of three bytes, a two-byte é.
+  ASSERT_TRUE(doc->LoadFromFile(write("w.txt", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9ex\nabcdefgh\nh\xc3\xa9llo\n"), false));
+  auto& view = static_cast<EditorDocumentView&>(doc->view());
+  struct Case {
+    DisplayCharset cs;
+    TextPos anchor, caret;
+    SelectionMode mode;
+    const char* caretText;
+    const char* selectionText;
+  };
+  const Case cases[] = {
+      {DisplayCharset::Utf8, {0, 9}, {0, 9}, SelectionMode::Normal, "Ln 1, Col 4", ""},
+      {DisplayCharset::Utf8, {2, 3}, {2, 3}, SelectionMode::Normal, "Ln 3, Col 3", ""},
+      {DisplayCharset::Windows1252, {2, 3}, {2, 3}, SelectionMode::Normal, "Ln 3, Col 4", ""},
+      // From after "ab" up to after 日本語: cells 2 to 6 on two lines.
+      {DisplayCharset::Utf8, {1, 2}, {0, 9}, SelectionMode::Column, "Ln 1, Col 4", "8 chars, 1 lines selected."},
+      // The é of héllo and the b above it: one cell on two lines.
+      {DisplayCharset::Utf8, {1, 1}, {2, 3}, SelectionMode::Column, "Ln 3, Col 3", "2 chars, 1 lines selected."},
+      {DisplayCharset::Utf8, {2, 1}, {2, 3}, SelectionMode::Column, "Ln 3, Col 3", "1 chars selected."},
+  };
+  for (const Case& c : cases) {
+    doc->editor().setDisplayCharset(c.cs);
+    view.select(c.anchor, c.caret, c.mode);
+    EXPECT_EQ(doc->StatusText(spCaret), c.caretText) << c.caret.line << ":" << c.caret.col;
+    EXPECT_EQ(doc->StatusText(spStatusMsg), c.selectionText) << c.caret.line << ":" << c.caret.col;
+  }
+}
+
 TEST_F(DocumentTest, StatusPanelsDescribeCaretSelectionAndFile) {
   ASSERT_TRUE(doc->LoadFromFile(write("s.txt", "hello\nworld\nthree\nfour\nfive\n"), false));
   auto& view = static_cast<EditorDocumentView&>(doc->view());

@@ -55,5 +55,18 @@ TEST(LineCells, LongAsciiRunsMatchCharacterByCharacter) {
   }
 }
 
+TEST(LineCells, CharactersBeforeAColumn) {
+  // tab, e-acute (2 bytes), CJK (3 bytes), x, emoji (4 bytes), then 20 ASCII letters
+  const std::string line = "\t\xC3\xA9\xE4\xB8\xAD" "x\xF0\x9F\x98\x80" + std::string(20, 'a');
+  struct Case { int col; DisplayCharset cs; int chars; };
+  const Case cases[] = {
+      {0, kUtf8, 0},  {1, kUtf8, 1},  {2, kUtf8, 2} /* inside e-acute */, {3, kUtf8, 2}, {6, kUtf8, 3},
+      {7, kUtf8, 4},  {11, kUtf8, 5}, {31, kUtf8, 25}, {34, kUtf8, 28} /* past the end */,
+      {11, DisplayCharset::Windows1252, 11}, {34, DisplayCharset::Windows1252, 34},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CharsBefore(line, c.col, c.cs), c.chars) << "column " << c.col;
+  EXPECT_EQ(CharsBefore("\xFF\xFE" "ab", 4, kUtf8), 4) << "bytes that start no sequence are a character each";
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,5 +1,7 @@
 // The project commands, the file panel's pages and the File List dialog in the main window.
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include "platform/scripted_prompter.h"
 #include "projects/ui/file_list_dialog.h"
 #include "projects/ui/file_panel.h"
+#include "projects/ui/files_page.h"
 #include "projects/ui/list_pages.h"
 #include "projects/ui/project_page.h"
 #include "projects/project_manager.h"
@@ -174,6 +177,35 @@ class TestProjectPanel : public QObject {
     QVERIFY(!fav->AddName((dir_ / "gone.txt").string()));
     fav->list()->onDrop({QString::fromStdString(c), QString::fromStdString(d), QString::fromStdString(a)}, 1);
     QCOMPARE(fav->names(), (std::vector<std::string>{a, c, d, b}));
+  }
+
+  void filesPageListsTheFolderAndFollowsMaskAndDisk() {
+    const fs::path folder = dir_ / "files";
+    MakeFile(folder, "b.txt");
+    MakeFile(folder, "a.c");
+    fs::create_directories(folder / "sub.txt");
+    start();
+    qv::TfmFilePan* panel = ui().panel(true);
+    panel->ShowPage(qv::kPageFiles);
+    qv::TfmFiles* page = panel->filesPage();
+    page->ShowFolder(QString::fromStdString(folder.string()));
+    QAbstractItemModel* model = page->fileList()->model();
+    const auto rows = [model] {
+      QStringList out;
+      for (int i = 0; i < model->rowCount(); ++i) out << model->index(i, 0).data().toString();
+      return out;
+    };
+    QTRY_COMPARE(rows(), (QStringList{"a.c", "b.txt"}));
+    page->fileList()->selectionModel()->select(model->index(1, 0), QItemSelectionModel::Select);
+    QCOMPARE(page->selectedNames(), QStringList{QString::fromStdString((folder / "b.txt").string())});
+
+    // A file made by another program shows up, and the selection stays on its name.
+    MakeFile(folder, "0.txt");
+    QTRY_COMPARE(rows(), (QStringList{"0.txt", "a.c", "b.txt"}));
+    QCOMPARE(page->selectedNames(), QStringList{QString::fromStdString((folder / "b.txt").string())});
+
+    page->SetMask("*.c");
+    QTRY_COMPARE(rows(), QStringList{"a.c"});
   }
 
   void fileListSelectsByTypedLettersInAnyCase() {

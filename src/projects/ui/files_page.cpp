@@ -31,6 +31,7 @@
 #include "platform/prompter.h"
 #include "platform/registry.h"
 #include "projects/ui/file_panel.h"
+#include "projects/ui/folder_files_model.h"
 #include "projects/ui/project_ui.h"
 #include "shell/ui/main_window.h"
 
@@ -43,17 +44,6 @@ constexpr std::string_view kFilesKey = "\\Software\\Quirvane\\Quirvane\\Files";
 
 void Say(const QString& text) {
   UserPrompter().message("Quirvane", text.toStdString(), MsgIcon::None, MsgButtons::Ok);
-}
-
-QStringList MaskPatterns(const QString& mask) {
-  QStringList out;
-  for (QString p : mask.split(';', Qt::SkipEmptyParts)) {
-    p = p.trimmed();
-    // "*.*" means every file, also those without an extension.
-    out << (p == "*.*" ? QString("*") : p);
-  }
-  if (out.isEmpty()) out << "*";
-  return out;
 }
 
 }  // namespace
@@ -76,9 +66,8 @@ TfmFiles::TfmFiles(TfmFilePan& panel) : panel_(panel) {
   tree_->header()->hide();
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-  files_ = new QFileSystemModel(this);
-  files_->setFilter(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
-  files_->setNameFilterDisables(false);
+  // Files are listed on a worker thread: a folder of a hundred thousand files never stalls.
+  files_ = new FolderFilesModel(this);
   list_ = new QListView(split);
   list_->setObjectName("FileList");
   list_->setModel(files_);
@@ -100,16 +89,29 @@ TfmFiles::TfmFiles(TfmFilePan& panel) : panel_(panel) {
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
     if (current.isValid()) {
       folder_ = folders_->filePath(current);
-      files_->setRootPath(folder_);
-      list_->setRootIndex(files_->index(folder_));
+      if (files_->folder() != folder_) files_->setFolder(folder_);
     }
   });
   // Folders are listed in the background: once the shown folder's parent is read, scroll to it.
   connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
     if (folder_.startsWith(loaded)) tree_->scrollTo(folders_->index(folder_), QAbstractItemView::PositionAtCenter);
   });
-  connect(mask_, &QLineEdit::textChanged, this, [this](const QString& m) { files_->setNameFilters(MaskPatterns(m)); });
-  files_->setNameFilters(MaskPatterns(mask_->text()));
+  connect(mask_, &QLineEdit::textChanged, this, [this](const QString& m) { files_->setMask(m); });
+  files_->setMask(mask_->text());
+  // A new listing of the same folder keeps the selected names selected.
+  connect(files_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    keptFolder_ = files_->folder();
+    keptSelection_.clear();
+    for (const QString& name : selectedNames()) keptSelection_ << QFileInfo(name).fileName();
+  });
+  connect(files_, &FolderFilesModel::listed, this, [this] {
+    if (keptFolder_ == files_->folder()) {
+      for (const QString& name : keptSelection_)
+        if (const int row = files_->rowOf(name); row >= 0)
+          list_->selectionModel()->select(files_->index(row), QItemSelectionModel::Select);
+    }
+    keptSelection_.clear();
+  });
   connect(list_, &QListView::doubleClicked, this, [this] { OpenSelected(true); });
   connect(list_, &QWidget::customContextMenuRequested, this, &TfmFiles::showFileMenu);
   connect(tree_, &QWidget::customContextMenuRequested, this, &TfmFiles::showTreeMenu);
@@ -130,7 +132,7 @@ QStringList TfmFiles::selectedNames() const {
   QModelIndexList rows = list_->selectionModel()->selectedIndexes();
   std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   for (const QModelIndex& i : rows)
-    if (i.column() == 0) out << files_->filePath(i);
+    out << files_->filePath(i);
   return out;
 }
 
@@ -141,8 +143,8 @@ void TfmFiles::ShowFolder(const QString& folder) {
   tree_->setCurrentIndex(index);
   tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
   folder_ = path;
-  files_->setRootPath(path);
-  list_->setRootIndex(files_->index(path));
+  if (files_->folder() != path) files_->setFolder(path);
+  else files_->refresh();
 }
 
 void TfmFiles::SetMask(const QString& mask) { mask_->setText(mask); }
@@ -156,10 +158,7 @@ void TfmFiles::OpenSelected(bool focusEditor) {
 }
 
 void TfmFiles::RefreshList() {
-  // A fresh root makes the model read the folder again.
-  files_->setRootPath(QString());
-  files_->setRootPath(folder_);
-  list_->setRootIndex(files_->index(folder_));
+  files_->refresh();
 }
 
 void TfmFiles::SaveSettings(Registry& reg) {

@@ -11,6 +11,7 @@ class QTreeView;
 
 namespace qv {
 
+class FolderFilesModel;
 class Registry;
 class TfmFilePan;
 
@@ -30,6 +31,7 @@ class TfmFiles final : public QWidget {
 
   QTreeView* folderTree() const { return tree_; }
   QListView* fileList() const { return list_; }
+  FolderFilesModel* fileModel() const { return files_; }
 
  private:
   void showFileMenu(const QPoint& pos);
@@ -42,11 +44,14 @@ class TfmFiles final : public QWidget {
 
   TfmFilePan& panel_;
   QFileSystemModel* folders_ = nullptr;
-  QFileSystemModel* files_ = nullptr;
+  FolderFilesModel* files_ = nullptr;
   QTreeView* tree_ = nullptr;
   QListView* list_ = nullptr;
   QLineEdit* mask_ = nullptr;
   QString folder_;
+  // The selected names (without folder) while the list is read again.
+  QString keptFolder_;
+  QStringList keptSelection_;
 };
 
 // "Create File": a file name in a folder; an empty file is made.
