@@ -215,9 +215,11 @@ bool Program::ShutDown() {
       return false;
     }
   closing_ = true;
+  if (pluginCalls_.deleteTmpFiles) pluginCalls_.deleteTmpFiles();
   SaveSettings();
   macros_->SaveMacros(MacroFileName());
   if (projectCalls_.shutDown) projectCalls_.shutDown();
+  if (pluginCalls_.unloadAll) pluginCalls_.unloadAll();
   shutDownDone_ = true;
   return true;
 }

@@ -68,6 +68,12 @@ struct ProjectCalls {
   std::function<std::string()> makeFileForUserCommand;  // empty: the command runs on the document
 };
 
+// The plug-ins' part in the shut-down, filled in by the plug-ins subsystem when it registers.
+struct PluginCalls {
+  std::function<void()> deleteTmpFiles;  // the documents' temporary preview files
+  std::function<void()> unloadAll;       // the last step
+};
+
 class Program final : public CommandLineHost, public StartActionHost {
  public:
   explicit Program(Prompter& prompter);
@@ -93,6 +99,7 @@ class Program final : public CommandLineHost, public StartActionHost {
   ProjectCalls& projectCalls() { return projectCalls_; }
   // Prints a document for the command line's /P; filled in by the printing commands.
   void setPrintDocument(std::function<void(Document&)> print) { printDocument_ = std::move(print); }
+  PluginCalls& pluginCalls() { return pluginCalls_; }
   const GlobalSwitches& switches() const { return switches_; }
   SettingsSteps& settingsSteps();
   bool closing() const { return closing_; }
@@ -157,6 +164,7 @@ class Program final : public CommandLineHost, public StartActionHost {
   GlobalSwitches switches_;
   ProjectCalls projectCalls_;
   std::function<void(Document&)> printDocument_;
+  PluginCalls pluginCalls_;
   LastOpenFiles lastOpenFiles_;
   ProgramWindow* window_ = nullptr;
   std::unique_ptr<Workspace> workspace_;

@@ -3,9 +3,11 @@
 #include "documents/ui/editing_actions.h"
 #include "macros/ui/macro_commands.h"
 #include "output/ui/output_commands.h"
+#include "plugins/ui/plugin_commands.h"
 #include "projects/ui/project_commands.h"
 #include "search/ui/search_commands.h"
 #include "shell/ui/command_host.h"
+#include "shell/ui/plugin_host_window.h"
 #include "statistics/ui/text_stats_dialog.h"
 #include "templates/ui/template_commands.h"
 #include "tools/ui/tools_commands.h"
@@ -22,6 +24,7 @@ void RegisterSubsystemCommands(CommandHost& host) {
   RegisterTemplateCommands(host);
   RegisterMacroCommands(host);
   RegisterProjectCommands(host);
+  InstallPluginHost(host, RegisterPluginCommands(host));
 }
 
 }  // namespace qv
