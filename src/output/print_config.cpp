@@ -2,6 +2,8 @@
 #include "output/print_config.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "platform/registry.h"
 
@@ -100,6 +102,23 @@ void ConvertMargins(TPrnMargins& m, MarginUnits to) {
   const double factor = MillimetersPer(m.unitSystem) / MillimetersPer(to);
   for (double* v : MarginValues(m)) *v *= factor;
   m.unitSystem = to;
+}
+
+std::optional<double> ParseMarginValue(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  std::string s(text);
+  std::replace(s.begin(), s.end(), ',', '.');
+  double value = 0;
+  const auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (err != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+void TrimSectionLines(std::vector<THFLine>& lines) {
+  while (!lines.empty() && lines.back().text.empty()) lines.pop_back();
+  if (lines.size() > static_cast<std::size_t>(kMaxHFLines)) lines.resize(kMaxHFLines);
 }
 
 TPrnConfig LoadPrnConfig(Registry& reg) {

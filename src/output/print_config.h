@@ -3,6 +3,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,11 @@ std::array<double*, 10> MarginValues(TPrnMargins& m);
 double MillimetersPer(MarginUnits units);
 // The ten values converted from one unit to another.
 void ConvertMargins(TPrnMargins& m, MarginUnits to);
+
+// A margin as typed in the page setup: a decimal number (point or comma), blanks around allowed.
+std::optional<double> ParseMarginValue(std::string_view text);
+// A header or footer box's lines as stored: trailing empty lines dropped, at most 10 kept.
+void TrimSectionLines(std::vector<THFLine>& lines);
 
 struct TPrnConfig {
   int lineOffset = 0;

@@ -251,8 +251,16 @@ std::vector<DocumentHandle> Program::openProjectFile(const std::string& name) {
 
 void Program::printFile(const std::string& name) {
   if (!workspace_->OpenFile(name)) return;
-  services_.prompter->message("Quirvane", TranslatedText(9001, "Printing is not available in this version."),
-                              MsgIcon::Information, MsgButtons::Ok);
+  const std::optional<DocumentHandle> handle = workspace_->active();
+  Document* doc = handle ? workspace_->document(*handle) : nullptr;
+  if (!doc) return;
+  if (!printDocument_) {
+    services_.prompter->message("Quirvane", TranslatedText(9001, "Printing is not available in this version."),
+                                MsgIcon::Information, MsgButtons::Ok);
+    return;
+  }
+  printDocument_(*doc);
+  workspace_->CloseDocument(*handle);
 }
 
 int Program::documentWindowCount() const { return window_ ? window_->documentWindowCount() : 0; }

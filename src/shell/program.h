@@ -97,6 +97,8 @@ class Program final : public CommandLineHost, public StartActionHost {
   Prompter& prompter() { return *services_.prompter; }
   GlobalSwitches& switches() { return switches_; }
   ProjectCalls& projectCalls() { return projectCalls_; }
+  // Prints a document for the command line's /P; filled in by the printing commands.
+  void setPrintDocument(std::function<void(Document&)> print) { printDocument_ = std::move(print); }
   PluginCalls& pluginCalls() { return pluginCalls_; }
   const GlobalSwitches& switches() const { return switches_; }
   SettingsSteps& settingsSteps();
@@ -161,6 +163,7 @@ class Program final : public CommandLineHost, public StartActionHost {
   CommandTable commands_;
   GlobalSwitches switches_;
   ProjectCalls projectCalls_;
+  std::function<void(Document&)> printDocument_;
   PluginCalls pluginCalls_;
   LastOpenFiles lastOpenFiles_;
   ProgramWindow* window_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "output/header_footer.h"
 #include "output/print_config.h"
+#include "output/preview_zoom.h"
 #include "platform/registry.h"
 #include "platform/settings_tree.h"
 
@@ -103,6 +104,24 @@ TEST(PrintSettings, LoadsOnceAndSavesOnlyAfterAStore) {
   EXPECT_FALSE(LoadPrnConfig(reg).wrap);
 }
 
+TEST(PageSetupValues, MarginNumbersAndTrailingEmptyLines) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"25", 25.0}, {" 2.5 ", 2.5}, {"0,75", 0.75}, {"-1", -1.0}, {"", std::nullopt},
+      {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"12mm", std::nullopt}, {"nan", std::nullopt}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseMarginValue(text), value) << '"' << text << '"';
+
+  std::vector<THFLine> lines{{"a", {}}, {"", {}}, {"b", {}}, {"", {}}, {"", {}}};
+  TrimSectionLines(lines);
+  ASSERT_EQ(lines.size(), 3u);  // the empty line between two others stays
+  EXPECT_EQ(lines[2].text, "b");
+  std::vector<THFLine> empty{{"", {}}};
+  TrimSectionLines(empty);
+  EXPECT_TRUE(empty.empty());
+  std::vector<THFLine> many(14, THFLine{"x", {}});
+  TrimSectionLines(many);
+  EXPECT_EQ(many.size(), 10u);
+}
+
 TEST(RomanNumber, Table) {
   const std::pair<int, const char*> cases[] = {{1, "I"},    {3, "III"},  {4, "IV"},      {7, "VII"},
                                                {9, "IX"},   {14, "XIV"}, {40, "XL"},     {90, "XC"},
@@ -160,6 +179,29 @@ TEST(HeadFootRows, SectionsShareRowsBlankLinesPrintNothingMirrorSwapsOnEvenPages
   rows = HeadFootRows(hf, m);
   EXPECT_EQ(rows[0].cells[0]->text, "left0");
   EXPECT_EQ(rows[0].cells[2]->text, "III");
+}
+
+TEST(PreviewZoom, ClicksZoomInAndOutWithinLimits) {
+  struct Case {
+    PreviewZoom now;
+    int shown;
+    bool left;
+    PreviewZoom next;
+  };
+  const Case cases[] = {
+      {{ZoomMode::WholePage, 0}, 37, true, {ZoomMode::Percent, 100}},
+      {{ZoomMode::Percent, 300}, 300, true, {ZoomMode::Percent, 400}},
+      {{ZoomMode::Percent, 150}, 150, true, {ZoomMode::Percent, 300}},
+      {{ZoomMode::PageWidth, 0}, 90, true, {ZoomMode::Percent, 180}},
+      {{ZoomMode::Percent, 30}, 30, false, {ZoomMode::Percent, 25}},
+      {{ZoomMode::Percent, 400}, 400, false, {ZoomMode::Percent, 200}},
+      {{ZoomMode::WholePage, 0}, 40, false, {ZoomMode::Percent, 25}},
+  };
+  for (const Case& c : cases) {
+    const PreviewZoom z = ZoomAfterClick(c.now, c.shown, c.left);
+    EXPECT_EQ(z, c.next) << "from mode " << int(c.now.mode) << " at " << c.now.percent << "% left=" << c.left
+                         << " got " << z.percent;
+  }
 }
 
 }  // namespace

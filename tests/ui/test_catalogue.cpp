@@ -54,7 +54,8 @@ const Row kCatalogue[] = {
     {"acFileRevertToBackup", "To &Backup...", "", 0, -1, -1},
     {"acPrint", "&Print...", "Ctrl+P", 0, 1, 1},
     {"acPageSetup", "Pa&ge Setup...", "", -1, -1, -1},
-    {"acPrintPreview", "P&rint Preview...", "", 0, 1, 1},
+    // "P&rint" would share R with Recent Projects in the File menu.
+    {"acPrintPreview", "Print Pre&view...", "", 0, 1, 1},
     {"acInsertFileAtCurrentPosition", "&Insert File At Current Position...", "", 0, 0, 1},
     // "Appe&nd" would share N with New in the File menu.
     {"acAppendFile", "Appen&d File...", "", 0, 0, 1},

@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "documents/document.h"
 #include "editor/highlighter.h"
@@ -85,6 +86,11 @@ void PrintJob::init(const Highlighter* highlighter, int tabWidth) {
   const QDateTime now = QDateTime::currentDateTime();
   date_ = locale.toString(now.date(), QLocale::ShortFormat).toStdString();
   time_ = locale.toString(now.time(), QLocale::ShortFormat).toStdString();
+}
+
+std::string PrintJob::documentBaseName() const {
+  const std::string stem = std::filesystem::path(title_).stem().string();
+  return stem.empty() ? "print" : stem;
 }
 
 void PrintJob::useSelection() {

@@ -30,6 +30,8 @@ class PrintJob {
   ~PrintJob();
 
   bool hasSelection() const { return !selection_.empty(); }
+  // The document's file name without folder and extension.
+  std::string documentBaseName() const;
   // Prints the document's selection instead of all its text.
   void useSelection();
 

@@ -5,6 +5,7 @@
 
 #include "config/registry_export.h"
 #include "output/export_file.h"
+#include "output/ui/print_runner.h"
 #include "platform/folders.h"
 #include "platform/sqlite_settings_tree.h"
 #include "shell/gnu_options.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
   qv::SettingsStore settings = qv::OpenSettingsStore(qv::SettingsDatabasePath());
   const std::string settingsMessage = settings.message;
   qv::InstallUserSettings(std::move(settings.tree));
+  if (options.conversion && options.conversion->option == "--print-pdf")
+    return qv::PrintFileToPdfForScript(argc, argv, options.conversion->input, options.conversion->output);
   if (options.conversion) return RunFileConversion(*options.conversion);
 
   return qv::RunApplication(argc, argv, options.rest, settingsMessage);

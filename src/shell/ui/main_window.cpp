@@ -337,6 +337,9 @@ void TfmMain::createToolbar() {
   toolbar_->setMovable(false);
   for (const char* name : {"acNew", "acOpen", "acSave", "acSaveAllFiles", "acClose"}) toolbar_->addAction(action(name));
   toolbar_->addSeparator();
+  for (const char* name : {"acPrint", "acPrintPreview"})
+    if (QAction* a = action(name)) toolbar_->addAction(a);
+  toolbar_->addSeparator();
   for (const char* name : {"acEditCut", "acEditCopy", "acEditPaste", "acEditUndo", "acEditRedo"})
     toolbar_->addAction(action(name));
   toolbar_->addSeparator();
