@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "platform/folders.h"
+#include "platform/ui/help_page.h"
 
 namespace qv {
 
@@ -177,9 +178,7 @@ TfmSaveAsFTP::TfmSaveAsFTP(FtpConnections store, std::string activeFile, Prompte
   connect(btnSave, &QPushButton::clicked, this, &TfmSaveAsFTP::saveConnection);
   connect(btnRemove, &QPushButton::clicked, this, &TfmSaveAsFTP::removeConnection);
   connect(btnAdvanced, &QPushButton::clicked, this, &TfmSaveAsFTP::advanced);
-  connect(btnHelp, &QPushButton::clicked, this, [] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(ApplicationDirectory() + "help/SaveAsFTP.htm")));
-  });
+  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpPage("SaveAsFTP.htm"); });
 
   // First showing: the saved connections, the last one used, then the document's file.
   fillDescriptions();

@@ -20,6 +20,7 @@
 #include "documents/document.h"
 #include "platform/folders.h"
 #include "search/find_replace.h"
+#include "platform/ui/help_page.h"
 
 namespace qv {
 namespace {
@@ -130,10 +131,8 @@ TfmFind::TfmFind(FindReplace& finder, QWidget* parent) : QDialog(parent), finder
     finder_.AddItemToHistory();
     close();
   });
-  connect(btnHelp_, &QPushButton::clicked, this, [this] {
-    const std::string page = finder_.replaceMode ? "ReplaceDialog.htm" : "FindDialog.htm";
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(ApplicationDirectory()) + "/help/" + Q(page)));
-  });
+  connect(btnHelp_, &QPushButton::clicked, this,
+          [this] { OpenHelpPage(finder_.replaceMode ? "ReplaceDialog.htm" : "FindDialog.htm"); });
 }
 
 void TfmFind::ShowFor(Document& doc, bool replaceMode) {

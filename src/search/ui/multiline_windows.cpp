@@ -15,6 +15,7 @@
 #include "platform/folders.h"
 #include "search/search_tool_host.h"
 #include "search/ui/tool_window_keys.h"
+#include "platform/ui/help_page.h"
 
 namespace qv {
 namespace {
@@ -43,9 +44,7 @@ QPushButton* Button(const char* name, const char* caption) {
 QPushButton* HelpButton(QWidget* owner, const char* page) {
   QPushButton* b = Button("bHelp", "?");
   b->setFixedWidth(b->fontMetrics().horizontalAdvance("?") + 24);
-  QObject::connect(b, &QPushButton::clicked, owner, [page] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ApplicationDirectory()) + "/help/" + page));
-  });
+  QObject::connect(b, &QPushButton::clicked, owner, [page] { OpenHelpPage(page); });
   return b;
 }
 

@@ -24,6 +24,7 @@
 #include "shell/ui/command_host.h"
 #include "shell/ui/main_window.h"
 #include "version.h"
+#include "platform/ui/help_page.h"
 
 namespace qv {
 
@@ -301,9 +302,7 @@ void RegisterMainWindowCommands(CommandHost& host, TfmMain& w) {
 
   // Help
   c = Cmd("acHelpTopics", "&Help Topics", {}, 1318, "Help");
-  c.run = [] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ApplicationDirectory() + "help/Topics.htm")));
-  };
+  c.run = [] { OpenHelpPage("Topics.htm"); };
   host.add(Menu::Help, c);
   // F1 in the text does the same: the document takes that key itself.
   c = Cmd("acHelpOnKeyword", "Help On &Keyword");

@@ -19,14 +19,11 @@
 #include "shell/ui/command_host.h"
 #include "shell/ui/main_window.h"
 #include "tools/user_commands.h"
+#include "platform/ui/help_page.h"
 
 namespace qv {
 
 namespace {
-
-void ShowHelpTopic(const std::string& topic) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ApplicationDirectory() + "help/" + topic)));
-}
 
 // Every open document takes the settings, colours and highlighter flags again.
 void ApplyToDocuments(CommandHost& host) {
@@ -77,7 +74,7 @@ void RegisterOptionsCommands(CommandHost& host, std::function<void()> windowSwit
       if (windowSwitchesChanged) windowSwitchesChanged();
       host.refresh();
     };
-    ctx.showHelp = ShowHelpTopic;
+    ctx.showHelp = [](const std::string& topic) { OpenHelpPage(topic); };
     {
       TfmOptions dialog(std::move(ctx), &host.window());
       dialog.exec();
