@@ -1,6 +1,6 @@
 // The FTP client on libcurl. One easy handle serves login and store, so the store reuses the
 // logged-in control connection.
-#include <curl/curl.h>
+#include "output/lazy_curl.h"
 
 #include <cctype>
 #include <cstdio>
