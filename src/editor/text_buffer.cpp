@@ -454,8 +454,92 @@ void TextBuffer::setText(std::string_view text) {
   breaksSeen_ = keepSeen;
 }
 
-// Splits the store into lines, moving each line's bytes down over the breaks before it, so the
-// blocks' lines lie back to back in the store itself.
+// Splits bytes into lines as they arrive, moving each line's bytes down over the breaks before
+// it, so the blocks' lines lie back to back at the start of the store. Blocks record store
+// offsets until the store settles.
+class TextBuffer::Splitter {
+ public:
+  explicit Splitter(std::size_t skip) : w_(0), r_(skip) { cur_.starts.reserve(lastLines_); }
+
+  std::size_t written() const { return w_; }
+  std::size_t pending() const { return r_; }
+
+  // Splits [pending(), n) of d; unless final, a CR ending it waits for the byte after it.
+  void feed(char* d, std::size_t n, bool final) {
+    for (;;) {
+      const std::size_t p = findBreak(d, r_, n);
+      const std::size_t len = p - r_;
+      if (w_ != r_ && len > 0) std::memmove(d + w_, d + r_, len);
+      w_ += len;
+      r_ = p;
+      if (p == n) return;
+      LineBreak br = LineBreak::Lf;
+      std::size_t brLen = 1;
+      if (d[p] == '\r') {
+        if (p + 1 == n && !final) return;
+        if (p + 1 < n && d[p + 1] == '\n') {
+          br = LineBreak::CrLf;
+          brLen = 2;
+        } else {
+          br = LineBreak::Cr;
+        }
+      }
+      seen_ |= 1u << static_cast<unsigned>(br);
+      if (!style_) style_ = br;
+      r_ = p + brLen;
+      if (w_ - blockStart_ >= kTargetBlock) {
+        close();
+      } else {
+        cur_.starts.push_back(static_cast<std::uint32_t>(w_ - blockStart_));
+      }
+    }
+  }
+
+  // Moves what waits (at most a CR) down to the written bytes; the next piece goes after it.
+  std::size_t compact(char* d, std::size_t n) {
+    const std::size_t wait = n - r_;
+    if (r_ != w_ && wait > 0) std::memmove(d + w_, d + r_, wait);
+    r_ = w_;
+    return w_ + wait;
+  }
+
+  // Ends the last line and hands the lines to the buffer with the store they lie in.
+  void finish(TextBuffer& buffer, ByteStore store) {
+    close();
+    store.setSize(w_);
+    store.shrinkToFit();
+    for (Block& b : blocks_) {
+      if (b.sharedSize > 0) b.shared = store.data() + b.firstByte;
+    }
+    buffer.adoptBlocks(std::move(blocks_), lines_, static_cast<std::int64_t>(w_), std::move(store));
+    buffer.lineBreak_ = style_.value_or(LineBreak::CrLf);
+    buffer.breaksSeen_ = seen_;
+  }
+
+ private:
+  void close() {
+    cur_.firstByte = static_cast<std::int64_t>(blockStart_);  // the store offset until it settles
+    cur_.sharedSize = static_cast<std::uint32_t>(w_ - blockStart_);
+    cur_.trimSlack();
+    lines_ += cur_.lines();
+    lastLines_ = cur_.starts.size();
+    blocks_.push_back(std::move(cur_));
+    cur_ = Block{};
+    cur_.starts.reserve(lastLines_ + lastLines_ / 8 + 4);
+    blockStart_ = w_;
+  }
+
+  std::size_t w_;  // end of the lines moved into place
+  std::size_t r_;  // first byte not yet split
+  std::size_t blockStart_ = 0;
+  std::size_t lastLines_ = 64;
+  std::vector<Block> blocks_;
+  Block cur_;
+  unsigned seen_ = 0;
+  std::optional<LineBreak> style_;
+  int lines_ = 0;
+};
+
 void TextBuffer::indexStore(ByteStore store, std::size_t skip, bool dropFinalBreak) {
   char* d = store.data();
   std::size_t n = store.size();
@@ -468,60 +552,9 @@ void TextBuffer::indexStore(ByteStore store, std::size_t skip, bool dropFinalBre
       --n;
     }
   }
-  std::vector<Block> blocks;
-  blocks.reserve(n / kTargetBlock + 2);
-  std::size_t w = 0, r = skip, blockStart = 0;
-  std::size_t lastLines = 64;
-  Block cur;
-  cur.starts.reserve(lastLines);
-  unsigned seen = 0;
-  std::optional<LineBreak> style;
-  int lines = 0;
-  auto close = [&] {
-    cur.firstByte = static_cast<std::int64_t>(blockStart);  // the store offset until it settles
-    cur.sharedSize = static_cast<std::uint32_t>(w - blockStart);
-    cur.trimSlack();
-    lines += cur.lines();
-    lastLines = cur.starts.size();
-    blocks.push_back(std::move(cur));
-    cur = Block{};
-    cur.starts.reserve(lastLines + lastLines / 8 + 4);
-    blockStart = w;
-  };
-  for (;;) {
-    const std::size_t p = findBreak(d, r, n);
-    const std::size_t len = p - r;
-    if (w != r && len > 0) std::memmove(d + w, d + r, len);
-    w += len;
-    if (p == n) break;
-    LineBreak br = LineBreak::Lf;
-    std::size_t brLen = 1;
-    if (d[p] == '\r') {
-      if (p + 1 < n && d[p + 1] == '\n') {
-        br = LineBreak::CrLf;
-        brLen = 2;
-      } else {
-        br = LineBreak::Cr;
-      }
-    }
-    seen |= 1u << static_cast<unsigned>(br);
-    if (!style) style = br;
-    r = p + brLen;
-    if (w - blockStart >= kTargetBlock) {
-      close();
-    } else {
-      cur.starts.push_back(static_cast<std::uint32_t>(w - blockStart));
-    }
-  }
-  close();
-  store.setSize(w);
-  store.shrinkToFit();
-  for (Block& b : blocks) {
-    if (b.sharedSize > 0) b.shared = store.data() + b.firstByte;
-  }
-  adoptBlocks(std::move(blocks), lines, static_cast<std::int64_t>(w), std::move(store));
-  lineBreak_ = style.value_or(LineBreak::CrLf);
-  breaksSeen_ = seen;
+  Splitter split(skip);
+  split.feed(d, n, true);
+  split.finish(*this, std::move(store));
 }
 
 // ---- files ----
@@ -546,26 +579,41 @@ BufferIoResult TextBuffer::loadFile(const std::string& path, std::string_view ma
   const std::string tooLarge = "'" + path + "' is too large to edit (2 GB at most).";
   if (st.st_size > kMaxFileSize) return {false, tooLarge};
   const std::string noMemory = "Not enough memory to read '" + path + "'.";
-  // One byte more than the file, so the read that meets its end needs no room.
+  // Room for the whole file, one byte more so the read that meets its end needs no room. The
+  // file comes in pieces, each split into lines at once, its lines moving down over the breaks:
+  // only the text and one piece are ever touched, never the whole file's bytes.
   ByteStore store;
   if (!store.reserve(static_cast<std::size_t>(st.st_size) + 1)) return {false, noMemory};
+  Splitter split(mark.size());
+  std::size_t n = 0;         // bytes in the store: the split lines, then what waits
+  std::int64_t fileBytes = 0;
+  bool markSeen = mark.empty();
   for (;;) {
-    if (store.size() == store.capacity()) {
+    if (n == store.capacity()) {
       // The file grew since it was measured.
-      if (store.size() > static_cast<std::size_t>(kMaxFileSize)) return {false, tooLarge};
       if (!store.reserve(store.capacity() + store.capacity() / 2 + 4096)) return {false, noMemory};
     }
-    const ssize_t got = ::read(fd, store.data() + store.size(), store.capacity() - store.size());
+    const std::size_t want = std::min(kReadPiece, store.capacity() - n);
+    const ssize_t got = ::read(fd, store.data() + n, want);
     if (got < 0) {
       if (errno == EINTR) continue;
       return {false, "Error reading '" + path + "': " + errnoText()};  // the buffer keeps its old text
     }
-    if (got == 0) break;
-    store.setSize(store.size() + static_cast<std::size_t>(got));
+    fileBytes += got;
+    if (fileBytes > kMaxFileSize) return {false, tooLarge};
+    n += static_cast<std::size_t>(got);
+    const bool end = got == 0;
+    if (!markSeen) {
+      if (n < mark.size() && !end) continue;
+      if (!std::string_view(store.data(), n).starts_with(mark))
+        return {false, "'" + path + "' does not start with its byte-order mark."};
+      markSeen = true;
+    }
+    split.feed(store.data(), n, end);
+    if (end) break;
+    n = split.compact(store.data(), n);
   }
-  if (store.size() > static_cast<std::size_t>(kMaxFileSize)) return {false, tooLarge};
-  if (!store.view().starts_with(mark)) return {false, "'" + path + "' does not start with its byte-order mark."};
-  indexStore(std::move(store), mark.size(), false);
+  split.finish(*this, std::move(store));
   return {};
 }
 

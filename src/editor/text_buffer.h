@@ -111,6 +111,8 @@ class TextBuffer {
   void removeListener(int id);
 
   struct Block;  // implementation detail
+  // A file is read and split in pieces of this size.
+  static constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
  private:
   struct Loc {
@@ -127,6 +129,7 @@ class TextBuffer {
   void notify(const BufferChange& c);
   void adoptBlocks(std::vector<Block> blocks, int lines, std::int64_t bytes, ByteStore store);
   void indexStore(ByteStore store, std::size_t skip, bool dropFinalBreak);
+  class Splitter;
 
   std::vector<Block> blocks_;
   int lineCount_ = 1;

@@ -126,6 +126,35 @@ TEST(TextBufferLoad, EditsOfLoadedBlocksLeaveTheOthersAndRunsCoverEveryLine) {
   EXPECT_EQ(b.line(19998), "row 19999");
 }
 
+// A file is read in pieces: a break whose first byte ends a piece, or the file, still counts once.
+TEST(TextBufferLoad, BreaksAtTheEndsOfTheReadPiecesCountOnce) {
+  constexpr std::size_t piece = TextBuffer::kReadPiece;
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string mark, br;
+    LineBreak style;
+  };
+  const Case cases[] = {{"", "\r\n", LineBreak::CrLf}, {mark, "\r\n", LineBreak::CrLf}, {"", "\r", LineBreak::Cr}, {mark, "\n", LineBreak::Lf}};
+  auto dir = test::FreshDir("buffer_pieces");
+  for (const auto& c : cases) {
+    // The two breaks begin on the last byte of the first and of the second piece.
+    const std::string a(piece - 1 - c.mark.size(), 'a'), b(piece - c.br.size(), 'b');
+    test::WriteFileBytes(dir / "p.txt", c.mark + a + c.br + b + c.br + "end");
+    TextBuffer t;
+    ASSERT_TRUE(t.loadFile((dir / "p.txt").string(), c.mark).ok);
+    EXPECT_TRUE(Lines(t) == (S{a, b, "end"})) << t.lineCount() << " lines; break of length " << c.br.size()
+                                              << ", mark " << c.mark.size();
+    EXPECT_EQ(t.lineBreak(), c.style);
+    EXPECT_TRUE(t.bytes() == a + c.br + b + c.br + "end");
+  }
+  // A file of exactly one piece whose last byte is a CR.
+  test::WriteFileBytes(dir / "cr.txt", std::string(piece - 1, 'x') + "\r");
+  TextBuffer t;
+  ASSERT_TRUE(t.loadFile((dir / "cr.txt").string()).ok);
+  EXPECT_TRUE(Lines(t) == (S{std::string(piece - 1, 'x'), ""})) << t.lineCount() << " lines";
+  EXPECT_EQ(t.lineBreak(), LineBreak::Cr);
+}
+
 TEST(TextBufferLoad, MissingFileIsAnErrorAndKeepsTheText) {
   TextBuffer b;
   b.setText("keep");
