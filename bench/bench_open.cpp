@@ -2,7 +2,7 @@
 // side with vim loading the same file and quitting (`vim -u NONE -i NONE -es -c q FILE`), each in
 // a process of its own: wall and CPU time and peak resident memory of both, in the same run.
 // Data: bench/gen.py --only big (QV_BENCH_DATA, default /tmp/qv-bench); the other files are written
-// beside big.txt on first use: ten copies of it (1 GB), and it with a UTF-8 mark and as UTF-16 LE.
+// beside big.txt on first use: three and ten copies of it (300 MB, 1 GB), and it with a UTF-8 mark and as UTF-16 LE.
 // QV_PROGRAM names the program (default: the one built beside this benchmark).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -36,11 +36,12 @@ std::string program() {
   return p ? p : QV_PROGRAM;
 }
 
-enum class Kind { Plain, TenTimes, Utf8Mark, Utf16Le };
+enum class Kind { Plain, TenTimes, Utf8Mark, Utf16Le, ThreeTimes };
 
 // The file for a case, written from big.txt when missing; empty when big.txt is missing.
 std::string caseFile(Kind kind) {
-  const char* names[] = {"big.txt", "open_big_x10.txt", "open_big_utf8mark.txt", "open_big_utf16le.txt"};
+  const char* names[] = {"big.txt", "open_big_x10.txt", "open_big_utf8mark.txt", "open_big_utf16le.txt",
+                         "open_big_x3.txt"};
   const std::string path = dataPath(names[static_cast<int>(kind)]);
   std::error_code ec;
   if (fs::exists(path, ec)) return path;
@@ -54,6 +55,9 @@ std::string caseFile(Kind kind) {
     switch (kind) {
       case Kind::TenTimes:
         for (int i = 0; i < 10; ++i) put(text);
+        break;
+      case Kind::ThreeTimes:
+        for (int i = 0; i < 3; ++i) put(text);
         break;
       case Kind::Utf8Mark:
         put(qv::EncodeMarkedText(text, TTextFormat::tfUTF8));
@@ -165,6 +169,7 @@ BENCHMARK(BM_OpenAndEnd)
     ->Iterations(5);
 BENCHMARK(BM_OpenAndEnd)
     ->ArgName("file")
+    ->Arg(static_cast<int>(Kind::ThreeTimes))
     ->Arg(static_cast<int>(Kind::TenTimes))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -27,6 +27,75 @@ constexpr std::int64_t kMaxFileSize = INT_MAX;   // columns and block offsets ar
 std::string errnoText() { return std::strerror(errno); }
 }  // namespace
 
+// Where each line of a block starts: two bytes a line while every start is below 64 KB (so in
+// every block a file is read into, which closes past 16 KB), four once one grows beyond that.
+// Halves the line index of a loaded file.
+class LineStarts {
+ public:
+  LineStarts() : narrow_{0} {}
+
+  std::size_t size() const { return wide_ ? wideV_.size() : narrow_.size(); }
+  std::uint32_t operator[](std::size_t k) const { return wide_ ? wideV_[k] : narrow_[k]; }
+  std::uint32_t back() const { return (*this)[size() - 1]; }
+
+  void push_back(std::uint32_t v) {
+    if (!wide_ && v > kNarrowMax) widen();
+    if (wide_) {
+      wideV_.push_back(v);
+    } else {
+      narrow_.push_back(static_cast<std::uint16_t>(v));
+    }
+  }
+  // Starts k and after move by delta (they stay ascending and non-negative).
+  void addFrom(std::size_t k, std::int64_t delta) {
+    if (k >= size() || delta == 0) return;
+    if (!wide_ && static_cast<std::int64_t>(back()) + delta > kNarrowMax) widen();
+    if (wide_) {
+      for (std::size_t j = k; j < wideV_.size(); ++j) wideV_[j] = static_cast<std::uint32_t>(wideV_[j] + delta);
+    } else {
+      for (std::size_t j = k; j < narrow_.size(); ++j) narrow_[j] = static_cast<std::uint16_t>(narrow_[j] + delta);
+    }
+  }
+  // Inserts ascending values before position at.
+  void insert(std::size_t at, const std::vector<std::uint32_t>& values) {
+    if (values.empty()) return;
+    if (!wide_ && values.back() > kNarrowMax) widen();
+    if (wide_) {
+      wideV_.insert(wideV_.begin() + static_cast<std::ptrdiff_t>(at), values.begin(), values.end());
+    } else {
+      narrow_.insert(narrow_.begin() + static_cast<std::ptrdiff_t>(at), values.begin(), values.end());
+    }
+  }
+  void erase(std::size_t from, std::size_t to) {
+    if (wide_) {
+      wideV_.erase(wideV_.begin() + static_cast<std::ptrdiff_t>(from), wideV_.begin() + static_cast<std::ptrdiff_t>(to));
+    } else {
+      narrow_.erase(narrow_.begin() + static_cast<std::ptrdiff_t>(from), narrow_.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+  }
+  void resize(std::size_t n) { wide_ ? wideV_.resize(n) : narrow_.resize(n); }
+  void clear() { resize(0); }
+  void reserve(std::size_t n) { wide_ ? wideV_.reserve(n) : narrow_.reserve(n); }
+  void trimSlack() {
+    const auto trim = [](auto& v) {
+      if (v.capacity() > v.size() + v.size() / 8 + 8) v.shrink_to_fit();
+    };
+    wide_ ? trim(wideV_) : trim(narrow_);
+  }
+
+ private:
+  static constexpr std::uint32_t kNarrowMax = 0xFFFF;
+  void widen() {
+    wideV_.assign(narrow_.begin(), narrow_.end());
+    narrow_ = {};
+    wide_ = true;
+  }
+
+  bool wide_ = false;
+  std::vector<std::uint16_t> narrow_;
+  std::vector<std::uint32_t> wideV_;
+};
+
 // A run of whole lines: their bytes back to back and where each line starts. The bytes are
 // either the block's own or a slice of the buffer's store (a loaded text not yet edited there).
 // Invariant: starts.size() >= 1, starts[0] == 0, starts ascending, all <= size().
@@ -34,7 +103,7 @@ struct TextBuffer::Block {
   std::string own;
   const char* shared = nullptr;  // when set, the bytes are [shared, shared + sharedSize)
   std::uint32_t sharedSize = 0;
-  std::vector<std::uint32_t> starts{0};
+  LineStarts starts;
   int firstLine = 0;          // stale by the pending step for blocks after stepBlock_
   std::int64_t firstByte = 0;  // likewise
 
@@ -56,7 +125,7 @@ struct TextBuffer::Block {
   }
   void trimSlack() {
     if (!shared && own.capacity() > own.size() + own.size() / 8 + 256) own.shrink_to_fit();
-    if (starts.capacity() > starts.size() + starts.size() / 8 + 8) starts.shrink_to_fit();
+    starts.trimSlack();
   }
 };
 
@@ -303,7 +372,7 @@ TextPos TextBuffer::insert(TextPos at, std::string_view text) {
     own.insert(off, joined);
   }
   const auto grow = static_cast<std::uint32_t>(total);
-  for (int k = l.local + 1; k < b.lines(); ++k) b.starts[k] += grow;
+  b.starts.addFrom(static_cast<std::size_t>(l.local) + 1, grow);
   if (added > 0) {
     std::vector<std::uint32_t> fresh(static_cast<std::size_t>(added));
     std::uint32_t pos = off;
@@ -311,7 +380,7 @@ TextPos TextBuffer::insert(TextPos at, std::string_view text) {
       pos += static_cast<std::uint32_t>(parts[k].size());
       fresh[k] = pos;
     }
-    b.starts.insert(b.starts.begin() + l.local + 1, fresh.begin(), fresh.end());
+    b.starts.insert(static_cast<std::size_t>(l.local) + 1, fresh);
   }
   shift(l.block, added, total);
   rebalance(l.block);
@@ -333,8 +402,8 @@ void TextBuffer::erase(TextPos from, TextPos to) {
     std::uint32_t s = b.lineStart(l1.local) + static_cast<std::uint32_t>(from.col);
     std::uint32_t e = b.lineStart(l2.local) + static_cast<std::uint32_t>(to.col);
     b.mut().erase(s, e - s);
-    b.starts.erase(b.starts.begin() + l1.local + 1, b.starts.begin() + l2.local + 1);
-    for (int k = l1.local + 1; k < b.lines(); ++k) b.starts[k] -= (e - s);
+    b.starts.erase(static_cast<std::size_t>(l1.local) + 1, static_cast<std::size_t>(l2.local) + 1);
+    b.starts.addFrom(static_cast<std::size_t>(l1.local) + 1, -std::int64_t(e - s));
     shift(l1.block, -removedLines, -std::int64_t(e - s));
     rebalance(l1.block);
   } else {
@@ -413,8 +482,8 @@ void TextBuffer::rebalance(int bi) {
       Block piece;
       std::uint32_t e = b.lineEnd(k - 1);
       piece.own.assign(b.bytes().substr(s, e - s));
-      piece.starts.assign(b.starts.begin() + startK, b.starts.begin() + k);
-      for (auto& st : piece.starts) st -= s;
+      piece.starts.clear();
+      for (int j = startK; j < k; ++j) piece.starts.push_back(b.starts[j] - s);
       pieces.push_back(std::move(piece));
     }
     flushShift();
@@ -434,7 +503,7 @@ void TextBuffer::rebalance(int bi) {
       Block& y = blocks_[c];
       const auto base = static_cast<std::uint32_t>(x.size());
       x.mut().append(y.bytes());
-      for (auto st : y.starts) x.starts.push_back(st + base);
+      for (std::size_t j = 0; j < y.starts.size(); ++j) x.starts.push_back(y.starts[j] + base);
       blocks_.erase(blocks_.begin() + c);
       renumberFrom(a);
       hint_ = a;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "support/test_env.h"
@@ -271,6 +272,32 @@ TEST(TextBufferEdit, RandomEditsMatchASimpleModel) {
     ASSERT_EQ(b.line(probe), model[probe]) << "step " << step << " line " << probe;
   }
   EXPECT_EQ(Lines(b), model);
+}
+
+// A loaded block keeps its line starts in two bytes each; edits that push a start past 64 KB
+// must keep every line where it was.
+TEST(TextBufferEdit, LinesStayWholeWhenABlockGrowsPastSixtyFourKilobytes) {
+  const std::string big(70000, 'x');
+  struct Case {
+    const char* what;
+    std::function<void(TextBuffer&)> edit;
+    S lines;
+  };
+  const Case cases[] = {
+      {"a long insert in the first line", [&](TextBuffer& b) { b.insert({0, 1}, big); }, {"a" + big, "b", "c"}},
+      {"a long insert with breaks", [&](TextBuffer& b) { b.insert({1, 0}, big + "\n" + big + "\n"); },
+       {"a", big, big, "b", "c"}},
+      {"joining a long line with the next block's lines", [&](TextBuffer& b) {
+         b.insert({0, 1}, big + "\n" + std::string(5000, 'y') + "\n" + std::string(5000, 'z'));
+         b.erase({0, 70001}, {1, 2500});
+       }, {"a" + big + std::string(2500, 'y'), std::string(5000, 'z'), "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    TextBuffer b;
+    b.loadBytes("a\nb\nc");
+    c.edit(b);
+    EXPECT_TRUE(Lines(b) == c.lines) << c.what << ": " << b.lineCount() << " lines";
+  }
 }
 
 TEST(TextBufferEdit, LongSingleLineTakesEdits) {
