@@ -3,6 +3,7 @@
 # installed program starts with them in its plugins folder.
 set -eu
 build="$1"
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -45,6 +46,19 @@ for plug in htmlpreview wordcount; do
   done
 done
 [ -d "$prefix/share/quirvane/plugins/testplugin" ] && fail "the test plug-in is installed"
+
+# The example of the installed help page builds with the page's own command and header.
+page="$prefix/share/quirvane/help/WritingPlugins.htm"
+[ -f "$page" ] || fail "the help page on writing a plug-in is not installed"
+grep -q 'href="WritingPlugins.htm"' "$prefix/share/quirvane/help/Topics.htm" || fail "the contents do not link the page"
+mkdir -p "$work/example"
+python3 "$here/extract_help_example.py" "$page" example "$work/example/plgupper.cpp" || fail "no example on the page"
+python3 "$here/extract_help_example.py" "$page" build "$work/example/build.sh" || fail "no build command on the page"
+(cd "$work/example" && CPLUS_INCLUDE_PATH="$prefix/include" bash -c "$(head -1 build.sh)") ||
+  fail "the example does not build with: $(head -1 "$work/example/build.sh")"
+for entry in plgSetId plgShow plgGetWinHandle plgWinFree; do
+  nm -D --defined-only "$work/example/plgupper.so" | grep -qw "$entry" || fail "the example does not export $entry"
+done
 
 # The installed program, offscreen, with private folders: its plugins folder is seeded.
 export QUIRVANE_HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
