@@ -14,72 +14,112 @@ namespace {
 constexpr std::string_view kPrintingKey = "\\Software\\Quirvane\\Quirvane\\Printing\\";
 constexpr std::array<const char*, 3> kSectionNames{"Left", "Middle", "Right"};
 
-int ReadInt(const Registry& reg, const std::string& name, int def) { return reg.ReadInteger(name).value_or(def); }
-bool ReadBool(const Registry& reg, const std::string& name, bool def) { return reg.ReadBool(name).value_or(def); }
-double ReadDouble(const Registry& reg, const std::string& name, double def) {
-  return reg.ReadFloat(name).value_or(def);
+// Every stored field is listed once, in the stored order, by the Visit functions below; the
+// reader and the writer walk the same list, so the two cannot drift apart.
+class FieldReader {
+ public:
+  explicit FieldReader(const Registry& reg) : reg_(reg) {}
+  static constexpr bool kReading = true;
+  void text(const std::string& name, std::string& v) { v = reg_.ReadString(name).value_or(v); }
+  void integer(const std::string& name, int& v) { v = reg_.ReadInteger(name).value_or(v); }
+  void flag(const std::string& name, bool& v) { v = reg_.ReadBool(name).value_or(v); }
+  void real(const std::string& name, double& v) { v = reg_.ReadFloat(name).value_or(v); }
+
+ private:
+  const Registry& reg_;
+};
+
+class FieldWriter {
+ public:
+  explicit FieldWriter(Registry& reg) : reg_(reg) {}
+  static constexpr bool kReading = false;
+  void text(const std::string& name, std::string& v) { reg_.WriteString(name, v); }
+  void integer(const std::string& name, int& v) { reg_.WriteInteger(name, v); }
+  void flag(const std::string& name, bool& v) { reg_.WriteBool(name, v); }
+  void real(const std::string& name, double& v) { reg_.WriteFloat(name, v); }
+
+ private:
+  Registry& reg_;
+};
+
+// A style bit stored as a boolean value.
+template <class Io>
+void StyleBit(Io& io, const std::string& name, int& style, int bit) {
+  bool on = (style & bit) != 0;
+  io.flag(name, on);
+  style = on ? style | bit : style & ~bit;
 }
 
-TFontData ReadFontData(const Registry& reg, const std::string& p) {
-  TFontData f;
-  f.name = reg.ReadString(p + "FontName").value_or(f.name);
-  f.size = ReadInt(reg, p + "FontSize", f.size);
-  if (ReadBool(reg, p + "FontBold", false)) f.style |= kFsBold;
-  if (ReadBool(reg, p + "FontItalic", false)) f.style |= kFsItalic;
-  if (ReadBool(reg, p + "FontUnderline", false)) f.style |= kFsUnderline;
-  return f;
+// A colour stored as an integer value.
+template <class Io>
+void ColorField(Io& io, const std::string& name, Color& c) {
+  int value = static_cast<int>(c);
+  io.integer(name, value);
+  c = static_cast<Color>(value);
 }
 
-void WriteFontData(Registry& reg, const std::string& p, const TFontData& f) {
-  reg.WriteString(p + "FontName", f.name);
-  reg.WriteInteger(p + "FontSize", f.size);
-  reg.WriteBool(p + "FontBold", (f.style & kFsBold) != 0);
-  reg.WriteBool(p + "FontItalic", (f.style & kFsItalic) != 0);
-  reg.WriteBool(p + "FontUnderline", (f.style & kFsUnderline) != 0);
+template <class Io>
+void VisitFont(Io& io, const std::string& p, TFontData& f) {
+  io.text(p + "FontName", f.name);
+  io.integer(p + "FontSize", f.size);
+  StyleBit(io, p + "FontBold", f.style, kFsBold);
+  StyleBit(io, p + "FontItalic", f.style, kFsItalic);
+  StyleBit(io, p + "FontUnderline", f.style, kFsUnderline);
 }
 
-TPrnHeadFoot ReadHeadFoot(const Registry& reg, const std::string& p) {
-  TPrnHeadFoot hf;
-  hf.defaultFont = ReadFontData(reg, p);
-  hf.frameLine = ReadBool(reg, p + "FrameLine", hf.frameLine);
-  hf.frameBox = ReadBool(reg, p + "FrameBox", hf.frameBox);
-  hf.frameShaded = ReadBool(reg, p + "FrameShaded", hf.frameShaded);
-  hf.lineColor = static_cast<Color>(ReadInt(reg, p + "LineColor", static_cast<int>(hf.lineColor)));
-  hf.shadedColor = static_cast<Color>(ReadInt(reg, p + "ShadedColor", static_cast<int>(hf.shadedColor)));
-  hf.mirrorPosition = ReadBool(reg, p + "MirrorPosition", hf.mirrorPosition);
-  hf.romanNumbers = ReadBool(reg, p + "RomanNumbers", hf.romanNumbers);
+template <class Io>
+void VisitHeadFoot(Io& io, const std::string& p, TPrnHeadFoot& hf) {
+  VisitFont(io, p, hf.defaultFont);
+  io.flag(p + "FrameLine", hf.frameLine);
+  io.flag(p + "FrameBox", hf.frameBox);
+  io.flag(p + "FrameShaded", hf.frameShaded);
+  ColorField(io, p + "LineColor", hf.lineColor);
+  ColorField(io, p + "ShadedColor", hf.shadedColor);
+  io.flag(p + "MirrorPosition", hf.mirrorPosition);
+  io.flag(p + "RomanNumbers", hf.romanNumbers);
   for (std::size_t s = 0; s < kSectionNames.size(); ++s) {
     const std::string sp = p + kSectionNames[s];
-    const int count = std::clamp(ReadInt(reg, sp + "LinesCount", 0), 0, kMaxHFLines);
-    for (int n = 0; n < count; ++n) {
-      THFLine line;
-      line.text = reg.ReadString(sp + "Line" + std::to_string(n)).value_or("");
-      line.font = ReadFontData(reg, sp + "LineFont" + std::to_string(n));
-      hf.sections[s].push_back(std::move(line));
+    std::vector<THFLine>& lines = hf.sections[s];
+    int count = Io::kReading ? 0 : static_cast<int>(lines.size());
+    count = std::min(count, kMaxHFLines);
+    io.integer(sp + "LinesCount", count);
+    // A stored count above 10 reads 10 lines; a negative one reads none.
+    lines.resize(static_cast<std::size_t>(std::clamp(count, 0, kMaxHFLines)));
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      io.text(sp + "Line" + std::to_string(n), lines[n].text);
+      VisitFont(io, sp + "LineFont" + std::to_string(n), lines[n].font);
     }
   }
-  return hf;
 }
 
-void WriteHeadFoot(Registry& reg, const std::string& p, const TPrnHeadFoot& hf) {
-  WriteFontData(reg, p, hf.defaultFont);
-  reg.WriteBool(p + "FrameLine", hf.frameLine);
-  reg.WriteBool(p + "FrameBox", hf.frameBox);
-  reg.WriteBool(p + "FrameShaded", hf.frameShaded);
-  reg.WriteInteger(p + "LineColor", static_cast<std::int32_t>(hf.lineColor));
-  reg.WriteInteger(p + "ShadedColor", static_cast<std::int32_t>(hf.shadedColor));
-  reg.WriteBool(p + "MirrorPosition", hf.mirrorPosition);
-  reg.WriteBool(p + "RomanNumbers", hf.romanNumbers);
-  for (std::size_t s = 0; s < kSectionNames.size(); ++s) {
-    const std::string sp = p + kSectionNames[s];
-    const int count = std::min(static_cast<int>(hf.sections[s].size()), kMaxHFLines);
-    reg.WriteInteger(sp + "LinesCount", count);
-    for (int n = 0; n < count; ++n) {
-      const THFLine& line = hf.sections[s][static_cast<std::size_t>(n)];
-      reg.WriteString(sp + "Line" + std::to_string(n), line.text);
-      WriteFontData(reg, sp + "LineFont" + std::to_string(n), line.font);
-    }
-  }
+template <class Io>
+void VisitConfig(Io& io, TPrnConfig& c) {
+  io.integer("LineOffset", c.lineOffset);
+  io.integer("PageOffset", c.pageOffset);
+  io.integer("TabWidth", c.tabWidth);
+  io.flag("Colors", c.colors);
+  io.flag("Highlight", c.highlight);
+  io.flag("LineNumbers", c.lineNumbers);
+  io.flag("LineNumInMargin", c.lineNumInMargin);
+  io.flag("Wrap", c.wrap);
+  VisitFont(io, "", c.font);
+  VisitHeadFoot(io, "Header", c.header);
+  VisitHeadFoot(io, "Footer", c.footer);
+  TPrnMargins& m = c.margins;
+  io.real("MarginsLeft", m.left);
+  io.real("MarginsTop", m.top);
+  io.real("MarginsRight", m.right);
+  io.real("MarginsBottom", m.bottom);
+  io.real("MarginsFooter", m.footer);
+  io.real("MarginsGutter", m.gutter);
+  io.real("MarginsHeader", m.header);
+  io.real("MarginsHFInternalMargin", m.hfInternalMargin);
+  io.real("MarginsLeftHFTextIndent", m.leftHFTextIndent);
+  io.real("MarginsRightHFTextIndent", m.rightHFTextIndent);
+  int units = static_cast<int>(m.unitSystem);
+  io.integer("MarginsUnitSystem", units);
+  m.unitSystem = units >= 0 && units <= 3 ? static_cast<MarginUnits>(units) : MarginUnits::Millimeters;
+  io.flag("MarginsMirrorMargins", m.mirrorMargins);
 }
 
 }  // namespace
@@ -124,61 +164,17 @@ void TrimSectionLines(std::vector<THFLine>& lines) {
 TPrnConfig LoadPrnConfig(Registry& reg) {
   TPrnConfig c;
   if (!reg.KeyExists(kPrintingKey) || !reg.OpenKey(kPrintingKey, false)) return c;
-  c.lineOffset = ReadInt(reg, "LineOffset", c.lineOffset);
-  c.pageOffset = ReadInt(reg, "PageOffset", c.pageOffset);
-  c.tabWidth = ReadInt(reg, "TabWidth", c.tabWidth);
-  c.colors = ReadBool(reg, "Colors", c.colors);
-  c.highlight = ReadBool(reg, "Highlight", c.highlight);
-  c.lineNumbers = ReadBool(reg, "LineNumbers", c.lineNumbers);
-  c.lineNumInMargin = ReadBool(reg, "LineNumInMargin", c.lineNumInMargin);
-  c.wrap = ReadBool(reg, "Wrap", c.wrap);
-  c.font = ReadFontData(reg, "");
-  c.header = ReadHeadFoot(reg, "Header");
-  c.footer = ReadHeadFoot(reg, "Footer");
-  TPrnMargins& m = c.margins;
-  m.left = ReadDouble(reg, "MarginsLeft", m.left);
-  m.top = ReadDouble(reg, "MarginsTop", m.top);
-  m.right = ReadDouble(reg, "MarginsRight", m.right);
-  m.bottom = ReadDouble(reg, "MarginsBottom", m.bottom);
-  m.footer = ReadDouble(reg, "MarginsFooter", m.footer);
-  m.gutter = ReadDouble(reg, "MarginsGutter", m.gutter);
-  m.header = ReadDouble(reg, "MarginsHeader", m.header);
-  m.hfInternalMargin = ReadDouble(reg, "MarginsHFInternalMargin", m.hfInternalMargin);
-  m.leftHFTextIndent = ReadDouble(reg, "MarginsLeftHFTextIndent", m.leftHFTextIndent);
-  m.rightHFTextIndent = ReadDouble(reg, "MarginsRightHFTextIndent", m.rightHFTextIndent);
-  const int units = ReadInt(reg, "MarginsUnitSystem", 0);
-  m.unitSystem = units >= 0 && units <= 3 ? static_cast<MarginUnits>(units) : MarginUnits::Millimeters;
-  m.mirrorMargins = ReadBool(reg, "MarginsMirrorMargins", m.mirrorMargins);
+  FieldReader reader(reg);
+  VisitConfig(reader, c);
   reg.CloseKey();
   return c;
 }
 
-void SavePrnConfig(Registry& reg, const TPrnConfig& c) {
+void SavePrnConfig(Registry& reg, const TPrnConfig& config) {
   if (!reg.OpenKey(kPrintingKey, true)) return;
-  reg.WriteInteger("LineOffset", c.lineOffset);
-  reg.WriteInteger("PageOffset", c.pageOffset);
-  reg.WriteInteger("TabWidth", c.tabWidth);
-  reg.WriteBool("Colors", c.colors);
-  reg.WriteBool("Highlight", c.highlight);
-  reg.WriteBool("LineNumbers", c.lineNumbers);
-  reg.WriteBool("LineNumInMargin", c.lineNumInMargin);
-  reg.WriteBool("Wrap", c.wrap);
-  WriteFontData(reg, "", c.font);
-  WriteHeadFoot(reg, "Header", c.header);
-  WriteHeadFoot(reg, "Footer", c.footer);
-  const TPrnMargins& m = c.margins;
-  reg.WriteFloat("MarginsLeft", m.left);
-  reg.WriteFloat("MarginsTop", m.top);
-  reg.WriteFloat("MarginsRight", m.right);
-  reg.WriteFloat("MarginsBottom", m.bottom);
-  reg.WriteFloat("MarginsFooter", m.footer);
-  reg.WriteFloat("MarginsGutter", m.gutter);
-  reg.WriteFloat("MarginsHeader", m.header);
-  reg.WriteFloat("MarginsHFInternalMargin", m.hfInternalMargin);
-  reg.WriteFloat("MarginsLeftHFTextIndent", m.leftHFTextIndent);
-  reg.WriteFloat("MarginsRightHFTextIndent", m.rightHFTextIndent);
-  reg.WriteInteger("MarginsUnitSystem", static_cast<std::int32_t>(m.unitSystem));
-  reg.WriteBool("MarginsMirrorMargins", m.mirrorMargins);
+  TPrnConfig c = config;  // the walk takes fields by reference; the writer changes none
+  FieldWriter writer(reg);
+  VisitConfig(writer, c);
   reg.CloseKey();
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QSet>
 #include <QToolBar>
@@ -191,6 +192,15 @@ std::string MakeFile(const fs::path& dir, const std::string& name, const std::st
 
 }  // namespace
 
+// Stands in for the desktop's browser: keeps the address it was asked to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QString opened;
+ public slots:
+  void open(const QUrl& url) { opened = url.toLocalFile(); }
+};
+
 class TestCatalogue : public QObject {
   Q_OBJECT
 
@@ -301,10 +311,20 @@ class TestCatalogue : public QObject {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
   }
 
-  // The help page of keys is written from the same table the menus and keys come from.
+  // The help page of keys is written from the same table the menus and keys come from, when
+  // help is opened rather than at every start.
   void keyHelpPageListsEveryKeyOfTheTable() {
-    TfmMain& w = start(NoDocument);
     const fs::path page = fs::path(qgetenv("QUIRVANE_HOME").toStdString()) / "help" / "Keyboard.htm";
+    std::error_code ec;
+    fs::remove(page, ec);
+    TfmMain& w = start(NoDocument);
+    QVERIFY2(!fs::exists(page), "the page is not written at start");
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler("file", &browser, "open");
+    const auto help = w.program().commands().idOf("acHelpTopics");
+    QVERIFY(help && w.program().commands().execute(*help));
+    QDesktopServices::unsetUrlHandler("file");
+    QVERIFY2(browser.opened.endsWith("help/Topics.htm"), qPrintable(browser.opened));
     std::ifstream in(page);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     QVERIFY2(!text.empty(), "the page is written");

@@ -17,6 +17,7 @@
 #include "shell/program.h"
 #include "shell/ui/command_host.h"
 #include "shell/ui/main_window.h"
+#include "main_window_fixture.h"
 #include "ui_test_env.h"
 
 using qv::Command;
@@ -36,17 +37,8 @@ QStringList MenuBarNames(const TfmMain& w) {
 
 }  // namespace
 
-class TestCommandHost : public QObject {
+class TestCommandHost : public QObject, qv::test::MainWindowFixture {
   Q_OBJECT
-
-  qv::ScriptedPrompter* prompter_ = nullptr;
-  std::unique_ptr<TfmMain> window_;
-
-  TfmMain& start() {
-    window_ = std::make_unique<TfmMain>();
-    window_->show();
-    return *window_;
-  }
 
  private slots:
   void initTestCase() { qv::test::UsePrivateDirs(); }
@@ -56,13 +48,7 @@ class TestCommandHost : public QObject {
     prompter_ = p.get();
     qv::InstallPrompter(std::move(p));
   }
-  void cleanup() {
-    if (window_) {
-      window_->close();
-      window_.reset();
-    }
-    qv::InstallPrompter(nullptr);
-  }
+  void cleanup() { endCase(); }
 
   // Every command has one id and one name; each window command is an action of that name
   // with the table's key.

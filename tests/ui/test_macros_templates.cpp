@@ -30,6 +30,7 @@
 #include "shell/program.h"
 #include "shell/ui/command_host.h"
 #include "shell/ui/main_window.h"
+#include "main_window_fixture.h"
 #include "ui_test_env.h"
 
 using qv::TfmMain;
@@ -49,17 +50,8 @@ QString Text(qv::TfmEditor* d) { return QString::fromStdString(d->editor().text(
 
 }  // namespace
 
-class TestMacrosTemplates : public QObject {
+class TestMacrosTemplates : public QObject, qv::test::MainWindowFixture {
   Q_OBJECT
-
-  std::unique_ptr<TfmMain> window_;
-  qv::ScriptedPrompter* prompter_ = nullptr;
-
-  TfmMain& start() {
-    window_ = std::make_unique<TfmMain>();
-    window_->show();
-    return *window_;
-  }
 
  private slots:
   void initTestCase() {
@@ -76,12 +68,9 @@ class TestMacrosTemplates : public QObject {
     qv::InstallPrompter(std::move(p));
   }
   void cleanup() {
-    if (window_) {
-      for (qv::TfmEditor* d : window_->Documents()) d->document().SetModified(false);
-      if (window_->program().macros().Modified()) prompter_->answerMessage(qv::MsgResult::No, "Save macro file now?");
-      window_->close();
-      window_.reset();
-    }
+    if (window_ && window_->program().macros().Modified())
+      prompter_->answerMessage(qv::MsgResult::No, "Save macro file now?");
+    closeWindow();
     const std::vector<std::string> failures = prompter_->failures();
     qv::InstallPrompter(nullptr);
     for (const std::string& f : failures) QWARN(f.c_str());

@@ -30,6 +30,7 @@
 #include "shell/handover.h"
 #include "shell/ui/file_tab_row.h"
 #include "shell/ui/main_window.h"
+#include "main_window_fixture.h"
 #include "ui_test_env.h"
 
 namespace fs = std::filesystem;
@@ -78,45 +79,23 @@ class UrlCatcher : public QObject {
 
 }  // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, qv::test::MainWindowFixture {
   Q_OBJECT
-
-  fs::path dir_;
-  qv::ScriptedPrompter* prompter_ = nullptr;
-  std::unique_ptr<TfmMain> window_;
-
-  TfmMain& start() {
-    window_ = std::make_unique<TfmMain>();
-    window_->show();
-    return *window_;
-  }
 
  private slots:
   void initTestCase() { qv::test::UsePrivateDirs(); }
   void cleanupTestCase() { qv::ReleaseEnvOptions(); }
 
   void init() {
-    static int n = 0;
-    dir_ = fs::path(qv::test::UsePrivateDirs().path().toStdString()) / ("case" + std::to_string(++n));
-    fs::create_directories(dir_);
+    makeCaseDir("case");
     fs::current_path(dir_);
-    auto prompter = std::make_unique<qv::ScriptedPrompter>(
-        [](const std::string& what) { QFAIL(("unexpected prompt: " + what).c_str()); });
-    prompter_ = prompter.get();
-    qv::InstallPrompter(std::move(prompter));
+    installStrictPrompter();
     qv::EnvOptions().StartAction = 0;
     qv::EnvOptions().MinimizeIfNoFiles = false;
     qv::EnvOptions().MinimizeToTray = false;
   }
 
-  void cleanup() {
-    if (window_) {
-      for (TfmEditor* d : window_->Documents()) d->document().SetModified(false);
-      window_->close();
-      window_.reset();
-    }
-    qv::InstallPrompter(nullptr);
-  }
+  void cleanup() { endCase(); }
 
   void openingAFileTwiceActivatesIt() {
     const std::string a = MakeFile(dir_, "a.txt", "alpha\n");

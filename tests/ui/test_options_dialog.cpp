@@ -31,6 +31,7 @@
 #include "platform/settings_tree.h"
 #include "shell/ui/command_host.h"
 #include "shell/ui/main_window.h"
+#include "main_window_fixture.h"
 #include "tools/user_commands.h"
 #include "ui_test_env.h"
 
@@ -56,18 +57,8 @@ W* Find(QWidget& form, const char* name) {
 
 }  // namespace
 
-class TestOptionsDialog : public QObject {
+class TestOptionsDialog : public QObject, qv::test::MainWindowFixture {
   Q_OBJECT
-
-  fs::path dir_;
-  qv::ScriptedPrompter* prompter_ = nullptr;
-  std::unique_ptr<TfmMain> window_;
-
-  TfmMain& start() {
-    window_ = std::make_unique<TfmMain>();
-    window_->show();
-    return *window_;
-  }
 
   // Opens the dialog with the Options menu's command and runs `work` while it is shown; a
   // dialog `work` leaves open is cancelled.
@@ -89,25 +80,13 @@ class TestOptionsDialog : public QObject {
   void cleanupTestCase() { qv::ReleaseEnvOptions(); }
 
   void init() {
-    static int n = 0;
-    dir_ = fs::path(qv::test::UsePrivateDirs().path().toStdString()) / ("options" + std::to_string(++n));
-    fs::create_directories(dir_);
-    auto prompter = std::make_unique<qv::ScriptedPrompter>(
-        [](const std::string& what) { QFAIL(("unexpected prompt: " + what).c_str()); });
-    prompter_ = prompter.get();
-    qv::InstallPrompter(std::move(prompter));
+    makeCaseDir("options");
+    installStrictPrompter();
     qv::EnvOptions().StartAction = 0;
     qv::EditorCfg() = qv::TEditorCfg{};
   }
 
-  void cleanup() {
-    if (window_) {
-      for (TfmEditor* d : window_->Documents()) d->document().SetModified(false);
-      window_->close();
-      window_.reset();
-    }
-    qv::InstallPrompter(nullptr);
-  }
+  void cleanup() { endCase(); }
 
   void sevenPagesInOrder() {
     TfmMain& w = start();

@@ -13,6 +13,7 @@
 #include "platform/scripted_prompter.h"
 #include "shell/ui/bottom_window.h"
 #include "shell/ui/main_window.h"
+#include "main_window_fixture.h"
 #include "tools/ui/output_console_page.h"
 #include "tools/user_commands.h"
 #include "ui_test_env.h"
@@ -20,18 +21,9 @@
 namespace fs = std::filesystem;
 using qv::TfmMain;
 
-class TestOutputConsole : public QObject {
+class TestOutputConsole : public QObject, qv::test::MainWindowFixture {
   Q_OBJECT
 
-  fs::path dir_;
-  qv::ScriptedPrompter* prompter_ = nullptr;
-  std::unique_ptr<TfmMain> window_;
-
-  TfmMain& start() {
-    window_ = std::make_unique<TfmMain>();
-    window_->show();
-    return *window_;
-  }
   std::string makeFile(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
     return (dir_ / name).string();
@@ -57,20 +49,12 @@ class TestOutputConsole : public QObject {
   void cleanupTestCase() { qv::ReleaseEnvOptions(); }
 
   void init() {
-    static int n = 0;
-    dir_ = fs::path(qv::test::UsePrivateDirs().path().toStdString()) / ("case" + std::to_string(++n));
-    fs::create_directories(dir_);
-    auto prompter = std::make_unique<qv::ScriptedPrompter>(
-        [](const std::string& what) { QFAIL(("unexpected prompt: " + what).c_str()); });
-    prompter_ = prompter.get();
-    qv::InstallPrompter(std::move(prompter));
+    makeCaseDir("case");
+    installStrictPrompter();
     qv::EnvOptions().StartAction = 0;
   }
 
-  void cleanup() {
-    window_.reset();
-    qv::InstallPrompter(nullptr);
-  }
+  void cleanup() { endCase(); }
 
   void userCommandOneRunsAndAParsedLineJumpsToItsLine() {
     TfmMain& w = start();

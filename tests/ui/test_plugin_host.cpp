@@ -13,23 +13,16 @@
 #include "search/ui/search_results_page.h"
 #include "shell/ui/bottom_window.h"
 #include "shell/ui/main_window.h"
+#include "main_window_fixture.h"
 #include "tools/ui/output_console_page.h"
 #include "ui_test_env.h"
 
 namespace fs = std::filesystem;
 using qv::TfmMain;
 
-class TestPluginHost : public QObject {
+class TestPluginHost : public QObject, qv::test::MainWindowFixture {
   Q_OBJECT
 
-  fs::path dir_;
-  std::unique_ptr<TfmMain> window_;
-
-  TfmMain& start() {
-    window_ = std::make_unique<TfmMain>();
-    window_->show();
-    return *window_;
-  }
   std::string makeFile(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
     return (dir_ / name).string();
@@ -45,17 +38,14 @@ class TestPluginHost : public QObject {
   void cleanupTestCase() { qv::ReleaseEnvOptions(); }
 
   void init() {
-    static int n = 0;
-    dir_ = fs::path(qv::test::UsePrivateDirs().path().toStdString()) / ("case" + std::to_string(++n));
-    fs::create_directories(dir_);
-    qv::InstallPrompter(std::make_unique<qv::ScriptedPrompter>(
-        [](const std::string& what) { QFAIL(("unexpected prompt: " + what).c_str()); }));
+    makeCaseDir("case");
+    installStrictPrompter();
     qv::EnvOptions().StartAction = 0;
   }
   void cleanup() {
-    window_.reset();
+    closeWindow();
     QVERIFY2(qv::CurrentPluginHost() == nullptr, "the host outlived its main window");
-    qv::InstallPrompter(nullptr);
+    endCase();
   }
 
   void documentsInTabOrder() {

@@ -23,6 +23,7 @@
 #include "projects/project_manager.h"
 #include "projects/ui/project_ui.h"
 #include "shell/ui/main_window.h"
+#include "main_window_fixture.h"
 #include "ui_test_env.h"
 
 namespace fs = std::filesystem;
@@ -55,18 +56,9 @@ QStringList Rows(QListWidget* lv) {
 
 }  // namespace
 
-class TestProjectPanel : public QObject {
+class TestProjectPanel : public QObject, qv::test::MainWindowFixture {
   Q_OBJECT
 
-  fs::path dir_;
-  qv::ScriptedPrompter* prompter_ = nullptr;
-  std::unique_ptr<TfmMain> window_;
-
-  TfmMain& start() {
-    window_ = std::make_unique<TfmMain>();
-    window_->show();
-    return *window_;
-  }
   qv::ProjectUi& ui() { return *qv::ProjectUi::Instance(); }
 
  private slots:
@@ -74,25 +66,13 @@ class TestProjectPanel : public QObject {
   void cleanupTestCase() { qv::ReleaseEnvOptions(); }
 
   void init() {
-    static int n = 0;
-    dir_ = fs::path(qv::test::UsePrivateDirs().path().toStdString()) / ("case" + std::to_string(++n));
-    fs::create_directories(dir_);
-    auto prompter = std::make_unique<qv::ScriptedPrompter>(
-        [](const std::string& what) { QFAIL(("unexpected prompt: " + what).c_str()); });
-    prompter_ = prompter.get();
-    qv::InstallPrompter(std::move(prompter));
+    makeCaseDir("case");
+    installStrictPrompter();
     qv::EnvOptions().StartAction = 0;
     qv::EnvOptions().MinimizeIfNoFiles = false;
   }
 
-  void cleanup() {
-    if (window_) {
-      for (qv::TfmEditor* d : window_->Documents()) d->document().SetModified(false);
-      window_->close();
-      window_.reset();
-    }
-    qv::InstallPrompter(nullptr);
-  }
+  void cleanup() { endCase(); }
 
   void aProjectOnTheCommandLineOpensWithItsPage() {
     const std::string a = MakeFile(dir_, "a.txt"), b = MakeFile(dir_, "b.txt");

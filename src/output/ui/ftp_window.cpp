@@ -20,6 +20,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "config/ui/translate_widget.h"
 #include "platform/folders.h"
 #include "platform/ui/help_page.h"
 
@@ -31,6 +32,13 @@ constexpr const char* kCaption = "Save As FTP";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QLineEdit* e) { return e->text().toStdString(); }
+
+// Labels carry names so a language file can translate them.
+QLabel* Label(QWidget* parent, const char* name, const char* text) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  return l;
+}
 
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text = {}) {
   auto* e = new QLineEdit(text, parent);
@@ -52,16 +60,17 @@ TfmFtpAdvanced::TfmFtpAdvanced(Prompter& prompter, QWidget* parent) : QDialog(pa
   edFWPort_ = Edit(this, "edFWPort", "21");
   edFWHost_ = Edit(this, "edFWHost");
   edFWMode = Edit(this, "edFWMode", "0");
-  form->addRow("Username: ", edFwUserName_);
-  form->addRow("Password: ", edFWPassword_);
-  form->addRow("Port", edFWPort_);
-  form->addRow("Host: ", edFWHost_);
-  form->addRow("Mode: ", edFWMode);
+  form->addRow(Label(this, "lblFwUserName", "Username: "), edFwUserName_);
+  form->addRow(Label(this, "lblFWPassword", "Password: "), edFWPassword_);
+  form->addRow(Label(this, "lblFWPort", "Port"), edFWPort_);
+  form->addRow(Label(this, "lblFWHost", "Host: "), edFWHost_);
+  form->addRow(Label(this, "lblFWMode", "Mode: "), edFWMode);
   auto* save = new QPushButton("Save", this);
   save->setObjectName("btnSave");
   save->setDefault(true);
   form->addRow(save);
   connect(save, &QPushButton::clicked, this, &QDialog::accept);
+  TranslateWidget(this, "fmFtpAdvanced");
 }
 
 void TfmFtpAdvanced::setValues(const FtpConnection& c) {
@@ -114,20 +123,20 @@ TfmSaveAsFTP::TfmSaveAsFTP(FtpConnections store, std::string activeFile, Prompte
 
   auto* grid = new QGridLayout;
   int row = 0;
-  auto addRow = [&](const char* label, QWidget* w, QWidget* extra = nullptr) {
-    grid->addWidget(new QLabel(label, this), row, 0);
+  auto addRow = [&](const char* name, const char* label, QWidget* w, QWidget* extra = nullptr) {
+    grid->addWidget(Label(this, name, label), row, 0);
     grid->addWidget(w, row, 1, 1, extra ? 1 : 2);
     if (extra) grid->addWidget(extra, row, 2);
     ++row;
   };
-  addRow("Description", cbDesc_, edDesc_);
-  addRow("Host", edHost_);
-  addRow("Port", edPort_);
-  addRow("User", edUser_);
-  addRow("Password", edPw_);
-  addRow("File", edFile_);
-  addRow("Save As", edSaveAs_);
-  addRow("Subdir", edSubdir_);
+  addRow("lblDesc", "Description", cbDesc_, edDesc_);
+  addRow("lblHost", "Host", edHost_);
+  addRow("lblPort", "Port", edPort_);
+  addRow("lblUser", "User", edUser_);
+  addRow("lblPw", "Password", edPw_);
+  addRow("lblFile", "File", edFile_);
+  addRow("lblSaveAs", "Save As", edSaveAs_);
+  addRow("lblSubdir", "Subdir", edSubdir_);
 
   auto* type = new QGroupBox("Transfer Type", this);
   type->setObjectName("gbTransferType");
@@ -140,6 +149,7 @@ TfmSaveAsFTP::TfmSaveAsFTP(FtpConnections store, std::string activeFile, Prompte
   typeRow->addWidget(rbAscii_);
   typeRow->addWidget(rbBinary_);
   auto* progressBox = new QGroupBox("Progress", this);
+  progressBox->setObjectName("gbProgress");
   progress_ = new QProgressBar(progressBox);
   progress_->setObjectName("pbProgress");
   progress_->setRange(0, 100);
@@ -179,6 +189,8 @@ TfmSaveAsFTP::TfmSaveAsFTP(FtpConnections store, std::string activeFile, Prompte
   connect(btnRemove, &QPushButton::clicked, this, &TfmSaveAsFTP::removeConnection);
   connect(btnAdvanced, &QPushButton::clicked, this, &TfmSaveAsFTP::advanced);
   connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpPage("SaveAsFTP.htm"); });
+
+  TranslateWidget(this, "fmSaveAsFTP");
 
   // First showing: the saved connections, the last one used, then the document's file.
   fillDescriptions();

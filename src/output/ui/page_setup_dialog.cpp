@@ -104,6 +104,7 @@ QWidget* TfmPageSetup::makeGeneralPage() {
   seFontSize_->setRange(6, 128);
   seFontSize_->setValue(std::clamp(config_.font.size, 6, 128));
   auto* fontLabel = new QLabel("&Font:", page);
+  fontLabel->setObjectName("lblFont");
   fontLabel->setBuddy(cbFont_);
   fontRow->addWidget(fontLabel);
   fontRow->addWidget(cbFont_, 1);
@@ -123,12 +124,19 @@ QWidget* TfmPageSetup::makeMarginsPage() {
   shownUnits_ = static_cast<int>(config_.margins.unitSystem);
   cbUnits_->setCurrentIndex(shownUnits_);
   connect(cbUnits_, &QComboBox::currentIndexChanged, this, &TfmPageSetup::unitsChanged);
-  form->addRow("Units:", cbUnits_);
+  // Labels carry names so a language file can translate them.
+  auto label = [page](const QString& name, const QString& text) {
+    auto* l = new QLabel(text, page);
+    l->setObjectName(name);
+    return l;
+  };
+  form->addRow(label("lblUnits", "Units:"), cbUnits_);
   const auto values = MarginValues(config_.margins);
   for (std::size_t i = 0; i < margins_.size(); ++i) {
     margins_[i] = new QLineEdit(QString::number(*values[i], 'g', 10), page);
     margins_[i]->setObjectName(kMarginNames[i]);
-    form->addRow(QString(kMarginCaptions[i]) + ":", margins_[i]);
+    const QString name = QString(kMarginNames[i]).mid(2);  // "edLeft" labelled by "lblLeft"
+    form->addRow(label("lbl" + name, QString(kMarginCaptions[i]) + ":"), margins_[i]);
   }
   cbMirrorMargins_ = new QCheckBox("&Mirror margins", page);
   cbMirrorMargins_->setObjectName("cbMirrorMargins");
@@ -211,7 +219,9 @@ QWidget* TfmPageSetup::makeHeadFoot(const char* prefix, const TPrnHeadFoot& hf, 
     box->setMinimumHeight(60);
     loadBox(box, hf.sections[s], hf.defaultFont);
     c.boxes[s] = box;
-    grid->addWidget(new QLabel(sections[s], group), 1, static_cast<int>(s) * 2);
+    auto* sectionLabel = new QLabel(sections[s], group);
+    sectionLabel->setObjectName("lbl" + p + sections[s]);
+    grid->addWidget(sectionLabel, 1, static_cast<int>(s) * 2);
     grid->addWidget(box, 2, static_cast<int>(s) * 2, 1, 2);
   }
   return group;

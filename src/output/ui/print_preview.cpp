@@ -79,8 +79,10 @@ TfmPrnPreview::TfmPrnPreview(PrintJob& job, QWidget* parent) : QDialog(parent), 
   QAction* zoom = add("acZoom", T(9054, "Zoom"), QKeySequence(), [this] { setZoom({ZoomMode::WholePage, 100}); });
   auto* zoomMenu = new QMenu(this);
   zoomMenu->setObjectName("pmZoom");
-  zoomMenu->addAction("Whole Page", this, [this] { setZoom({ZoomMode::WholePage, 100}); });
-  zoomMenu->addAction("Page Width", this, [this] { setZoom({ZoomMode::PageWidth, 100}); });
+  zoomMenu->addAction("Whole Page", this, [this] { setZoom({ZoomMode::WholePage, 100}); })
+      ->setObjectName("miWholePage");
+  zoomMenu->addAction("Page Width", this, [this] { setZoom({ZoomMode::PageWidth, 100}); })
+      ->setObjectName("miPageWidth");
   for (int p : {25, 50, 100, 200, 400})
     zoomMenu->addAction(QString("%1%").arg(p), this, [this, p] { setZoom({ZoomMode::Percent, p}); });
   zoom->setMenu(zoomMenu);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "config/ui/translate_widget.h"
 #include "highlight/highlighter_table.h"
 #include "highlight/languages/builtin_highlighters.h"
 #include "output/ui/print_job.h"
@@ -64,6 +65,8 @@ bool RunPrintDialog(PrintJob& job, QWidget* parent) {
     if (!job.layout(printer, [&](long long d, long long t) { return progress.update(d, t); })) return false;
   }
   QPrintDialog dialog(&printer, parent);
+  dialog.setObjectName("fmPrint");
+  TranslateWidget(&dialog);
   dialog.setMinMax(1, std::max(1, job.pageCount()));
   dialog.setFromTo(1, std::max(1, job.pageCount()));
   QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintPageRange |
@@ -107,11 +110,16 @@ int PrintFileToPdfForScript(int argc, char** argv, const std::string& input, con
     std::cerr << "quirvane: Error opening '" << input << "'.\n";
     return 1;
   }
-  TextBuffer probe;
-  const BufferIoResult loaded = probe.loadFile(input);
-  if (!loaded.ok) {
-    std::cerr << "quirvane: " << loaded.error << "\n";
-    return 1;
+  std::string text;
+  {
+    // Only the job's copy of the text stays while pages are painted.
+    TextBuffer probe;
+    const BufferIoResult loaded = probe.loadFile(input);
+    if (!loaded.ok) {
+      std::cerr << "quirvane: " << loaded.error << "\n";
+      return 1;
+    }
+    text = probe.text("\n");
   }
   HighlighterTable table(MakeBuiltinHighlighter);
   HeadlessPrompter prompter;
@@ -120,7 +128,7 @@ int PrintFileToPdfForScript(int argc, char** argv, const std::string& input, con
   table.LoadHighlighterSettings(registry);
   const THighLighter& entry = table.FindHighlighterByFileName(input);
   const TPrnConfig config = LoadPrnConfig(registry);
-  PrintJob job(probe.text("\n"), entry.highlighter, std::filesystem::absolute(input, ec).string(), config);
+  PrintJob job(std::move(text), entry.highlighter, std::filesystem::absolute(input, ec).string(), config);
   std::string error;
   if (!PrintPdfFile(job, QString::fromStdString(output), nullptr, &error)) {
     std::cerr << "quirvane: " << error << "\n";

@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QProgressDialog>
 
 #include "config/translation.h"
+#include "config/ui/translate_widget.h"
 
 namespace qv {
 
@@ -20,6 +22,11 @@ bool WorkProgress::update(long long done, long long total) {
     dialog_ = std::make_unique<QProgressDialog>(label_, QString::fromStdString(TranslatedText(15010, "Cancel")),
                                                 0, 1000, parent_);
     dialog_->setObjectName(objectName_);
+    // A named label, so the form's section in a language file can translate it.
+    auto* label = new QLabel(label_, dialog_.get());
+    label->setObjectName("lblProgress");
+    dialog_->setLabel(label);
+    TranslateWidget(dialog_.get());
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setMinimumDuration(0);
     dialog_->show();

@@ -48,6 +48,7 @@
 #include "highlight/highlighter_table.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
+#include "platform/ui/help_page.h"
 #include "shell/ui/bottom_window.h"
 #include "shell/ui/file_tab_row.h"
 #include "shell/ui/main_commands.h"
@@ -262,7 +263,8 @@ TfmMain::TfmMain(QWidget* parent)
     for (TfmEditor* d : Documents()) refreshTab(d);
     layoutTabs();
   });
-  WriteKeyPage(program_->commands(), std::filesystem::path(ApplicationDirectory()) / "help");
+  // The page of keys is written from the command table when help is opened, not at every start.
+  SetHelpPagePreparer([this](const std::filesystem::path& folder) { WriteKeyPage(program_->commands(), folder); });
   createPopupMenus();
   createToolbar();
   createStatusBar();
@@ -284,6 +286,7 @@ TfmMain::TfmMain(QWidget* parent)
 
 TfmMain::~TfmMain() {
   qApp->removeEventFilter(this);
+  SetHelpPagePreparer({});
   // Document windows go before the highlighter table they point into.
   std::map<DocumentHandle, Entry> docs;
   docs.swap(docs_);
