@@ -136,6 +136,7 @@ void TfmManagePlugs::shellBrowse(int row) {
 void TfmManagePlugs::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   refreshList();
+  clbPlugs_->setFocus();
 }
 
 void TfmManagePlugs::closeEvent(QCloseEvent* e) {

@@ -105,7 +105,6 @@ void PluginUi::rebuildMenu() {
     }
   for (const auto& [name, shortcut] : items) {
     auto* item = new QAction(QString::fromStdString(kItemPrefix + name), menu);
-    item->setObjectName(QString::fromStdString("miPlug_" + name));
     if (const auto key = ShortcutFromText(shortcut)) {
       item->setShortcut(KeySequenceOf(*key));
       item->setShortcutContext(Qt::WindowShortcut);
