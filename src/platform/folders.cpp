@@ -50,10 +50,11 @@ std::string LocalTempDirectory() {
 
 std::vector<fs::path> ResourceDirectoryCandidates(const fs::path& compiledResourceDir,
                                                   const fs::path& executable) {
+  // An installed program takes its own defaults, even where the build's folder still exists.
   std::vector<fs::path> out;
-  if (!compiledResourceDir.empty()) out.push_back(compiledResourceDir);
   if (!executable.empty())
     out.push_back((executable.parent_path() / ".." / "share" / "quirvane").lexically_normal());
+  if (!compiledResourceDir.empty()) out.push_back(compiledResourceDir);
   return out;
 }
 

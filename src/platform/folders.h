@@ -17,7 +17,7 @@ std::string AppDataDirectory();
 std::string LocalTempDirectory();
 
 // Where the installed defaults are: the first existing folder of `candidates`.
-// Candidates in order: the build's resource folder, then ../share/quirvane beside the binary.
+// Candidates in order: ../share/quirvane beside the binary, then the build's resource folder.
 std::filesystem::path FindResourceDirectory(const std::vector<std::filesystem::path>& candidates);
 std::vector<std::filesystem::path> ResourceDirectoryCandidates(
     const std::filesystem::path& compiledResourceDir, const std::filesystem::path& executable);

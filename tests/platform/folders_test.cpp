@@ -89,6 +89,10 @@ TEST(FoldersTest, ResourceFolderIsTheFirstThatExists) {
   EXPECT_EQ(FindResourceDirectory(candidates), root / "share" / "quirvane");
   EXPECT_EQ(FindResourceDirectory({root / "none"}), fs::path());
   EXPECT_EQ(SeedProgramFolder(fs::path(), root / "prog").copied, 0);
+  // Installed beside share/quirvane, the program takes those defaults over the build's.
+  fs::create_directories(root / "build-resources");
+  EXPECT_EQ(FindResourceDirectory(ResourceDirectoryCandidates(root / "build-resources", root / "bin" / "quirvane")),
+            root / "share" / "quirvane");
 }
 
 }  // namespace

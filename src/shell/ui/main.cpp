@@ -47,6 +47,13 @@ void SeedProgramFolderAtStart() {
       qv::ResourceDirectoryCandidates(QUIRVANE_RESOURCE_DIR, ec ? std::filesystem::path() : exe));
   const qv::SeedResult seeded = qv::SeedProgramFolder(resources, qv::ApplicationDirectory());
   for (const auto& error : seeded.errors) std::cerr << "quirvane: cannot copy " << error << "\n";
+  // A program run from its build folder has the plug-ins built beside it.
+  const std::filesystem::path built = ec ? std::filesystem::path() : exe.parent_path() / "plugins";
+  if (!built.empty() && std::filesystem::is_directory(built, ec)) {
+    const qv::SeedResult plugins =
+        qv::SeedProgramFolder(built, std::filesystem::path(qv::ApplicationDirectory()) / "plugins");
+    for (const auto& error : plugins.errors) std::cerr << "quirvane: cannot copy " << error << "\n";
+  }
 }
 
 // --export-html and --export-rtf write one file without a window.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMainWindow>
@@ -164,8 +165,10 @@ class MainWindowPluginSide final : public QObject, public PluginDocuments, publi
     TfmFiles* files = filesPage();
     if (!files) return std::nullopt;
     std::string out;
-    for (const QString& name : files->selectedNames()) {
-      if (name == "..") continue;
+    // The page hands out full paths; plug-ins get the names alone.
+    for (const QString& path : files->selectedNames()) {
+      const QString name = QFileInfo(path).fileName();
+      if (name.isEmpty() || name == "..") continue;
       out += name.toStdString() + "\r\n";
     }
     return out;
