@@ -31,8 +31,10 @@ keep_shot "$E2E_TMP/menu.png" plugin_menu.png
 xdotool key Return
 manage=$(wait_window '^Manage Plugins$')
 activate "$manage"
-# The list has the focus: the first row (probe) is checked with Space.
-xdotool key Home space
+# The list has the focus: typing finds the probe's row (shipped plug-ins are listed too), Space checks it.
+xdotool key Home
+xdotool type --delay 80 probe
+xdotool key space
 for _ in $(seq 50); do grep -q '^plgSetId' "$QV_PROBE_LOG" 2>/dev/null && break; sleep 0.1; done
 sleep 0.3
 screenshot "$E2E_TMP/manage.png"
