@@ -99,9 +99,10 @@ int MultilineFinder::ReplaceAllIn(std::int32_t index, std::int64_t from, bool wr
           // An empty match at the end of the wrapped part was the first one already.
           if (pos >= hi && hi < text_.size()) return true;
           if (InsideBreak(text_, pos) || InsideBreak(text_, pos + len)) return true;
-          Match m{pos, len, {}};
-          phrase_.AppendReplacement(replacement, m.with);
-          matches.push_back(std::move(m));
+          std::string with;
+          phrase_.AppendReplacement(replacement, with);
+          // Its line breaks count two in the document's offsets, as the text it becomes.
+          matches.push_back({pos, len, WithCrLfBreaks(with)});
           return true;
         },
         /*overlapping=*/false);

@@ -121,6 +121,8 @@ TEST(MultilineReplace, ReplaceAllEndsAndReplacesEachMatchOnce) {
       {"ab\r\ncd", 0, Form("x*", true, true, "-"), "-a-b-\r\n-c-d-", 6},       // empty matches, none inside a break
       {"one\r\ntwo\r\none", 0, Form("one\ntwo", false, true, "1"), "1\r\none", 1},
       {"aaa", 1, Form("aa", false, true, "b"), "ab", 1},                        // the wrapped part ends at the start
+      {"a b a", 0, Form("a", false, true, "x\ny"), "x\r\ny b x\r\ny", 2},       // a break in the replacement counts two
+      {"a\r\nb a", 0, Form("(a)", true, true, "$1\\n"), "a\r\n\r\nb a\r\n", 2},  // and so does one the engine makes
   };
   for (const Case& c : cases) {
     Fixture f({c.text});
