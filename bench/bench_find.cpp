@@ -66,7 +66,7 @@ class BenchHost final : public qv::FindHost {
   void EnsureCaretVisible(qv::Document&) override {}
   void ClearResults() override { results.Clear(); }
   void AddResult(qv::TFindTextResult hit) override { results.Add(std::move(hit)); }
-  void ResultsLineDone() override { results.Flush(); }
+  void ResultsLineDone() override { results.catchUp(); }
   void SelectFirstResult() override {}
   qv::Prompter& prompter() override { return prompter_; }
 

@@ -1,4 +1,4 @@
-// Numbered bookmarks and the records that carry them, and search hits, between subsystems.
+// Numbered bookmarks and the records that carry them between subsystems.
 #pragma once
 #include <string>
 #include <vector>
@@ -26,15 +26,6 @@ void ApplyBookmarks(Editor& editor, const TBookmarkList& list);
 // The key lines of a project file entry: "BookmarkCount=n", then for each i
 // "Bookmark<i>Index=", "Bookmark<i>X=", "Bookmark<i>Y=".
 std::vector<std::string> BookmarkListText(const TBookmarkList& list);
-
-// One search hit: file, 1-based column and 0-based line of the match, the whole line, the length.
-struct TFindTextResult {
-  std::string FileName;
-  int Col = 1;
-  int Line = 0;
-  std::string LineText;
-  int Len = 0;
-};
 
 // Caption of item n of the bookmark submenus: "&n", or "&n " + the trimmed line text when set.
 std::string BookmarkCaption(int n, const std::string* lineText);

@@ -59,7 +59,8 @@ class PluginHost {
   // Start and end of the selection, or the caret's offset when nothing is selected.
   virtual std::optional<TextOffset> SelStart(std::int32_t index) = 0;
   virtual std::optional<TextOffset> SelEnd(std::int32_t index) = 0;
-  // Moves the caret to the offset and empties the selection there.
+  // Moves the caret to the offset and empties the selection there. The setters of the selection
+  // scroll the caret into view.
   virtual bool SetSelStart(std::int32_t index, TextOffset offset) = 0;
   // The selection runs from its start to the offset.
   virtual bool SetSelEnd(std::int32_t index, TextOffset offset) = 0;

@@ -115,6 +115,7 @@ bool ProgramPluginHost::SetSelStart(std::int32_t index, TextOffset offset) {
   if (!d) return false;
   Editor& e = d->editor();
   e.setCaretXY(CoordOf(e, offset));
+  e.ensureCaretVisible();
   return true;
 }
 
@@ -124,6 +125,7 @@ bool ProgramPluginHost::SetSelEnd(std::int32_t index, TextOffset offset) {
   Editor& e = d->editor();
   const BufferCoord start = HasSelection(e) ? e.blockBegin() : e.caretXY();
   e.setSelection(start, CoordOf(e, offset));
+  e.ensureCaretVisible();  // the caret is at the far end, where a found match ends
   return true;
 }
 
@@ -134,6 +136,7 @@ bool ProgramPluginHost::SetSelLen(std::int32_t index, TextOffset length) {
   const BufferCoord start = HasSelection(e) ? e.blockBegin() : e.caretXY();
   const TextOffset from = OffsetOf(e, start);
   e.setSelection(start, CoordOf(e, from + length));
+  e.ensureCaretVisible();
   return true;
 }
 

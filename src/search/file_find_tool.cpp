@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "platform/prompter.h"
-#include "search/search_tool_host.h"
 
 namespace qv {
 namespace {
@@ -35,17 +34,17 @@ bool FileFindTool::Start(const FileFindForm& form) {
   request.caseSensitive = form.caseSensitive;
   request.openFiles = form.allOpenFiles;
   if (form.allOpenFiles) {
-    const int count = host_.GetEdCount();
+    const std::int32_t count = host_.EdCount();
     if (count <= 0) {
       Show(prompter_, kMsgNoFilesOpen);
       return false;
     }
     // A modified document is searched in its text, so its hits are where the editor shows them.
-    for (int i = 0; i < count; ++i) {
-      std::string name = host_.GetEdFileName(i);
+    for (std::int32_t i = 0; i < count; ++i) {
+      std::string name = host_.FileName(i).value_or(std::string());
       if (name.empty()) continue;
-      if (host_.FileModified(i)) {
-        request.files.push_back({std::move(name), host_.GetEdText(i)});
+      if (host_.Modified(i)) {
+        request.files.push_back({std::move(name), host_.Text(i).value_or(std::string())});
       } else {
         std::error_code ec;
         if (std::filesystem::is_regular_file(name, ec)) request.files.push_back({std::move(name), std::nullopt});
@@ -72,7 +71,8 @@ bool FileFindTool::Pump(std::size_t maxHits) {
   std::vector<TFindTextResult> hits = find_->TakeHits(maxHits);
   if (!hits.empty()) {
     host_.SearchResultsBeginUpdate();
-    for (const TFindTextResult& hit : hits) host_.AddSearchResult(hit);
+    for (const TFindTextResult& hit : hits)
+      host_.AddSearchResult(hit.FileName, hit.LineText, hit.Column, hit.Line, hit.Length);
     host_.SearchResultsEndUpdate();
     handed_ += hits.size();
   }

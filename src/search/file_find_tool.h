@@ -1,18 +1,19 @@
 // The File Find window's decisions without the window: the input checks and messages of Find,
 // the file list of All Open Files, a search running while the window stays usable, its hits
-// handed to the results list in order, the progress and the closing summary.
+// handed to the results list in order, the progress and the closing summary. It reaches the
+// documents and the results list through the plug-in host, as a plug-in does.
 #pragma once
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "plugins/plugin_host.h"
 #include "search/file_find.h"
 
 namespace qv {
 
 class Prompter;
-class SearchToolHost;
 
 // What the window's boxes hold.
 struct FileFindForm {
@@ -31,7 +32,7 @@ inline constexpr const char* kMsgNoResults = "did not find any results";
 
 class FileFindTool {
  public:
-  FileFindTool(SearchToolHost& host, Prompter& prompter) : host_(host), prompter_(prompter) {}
+  FileFindTool(PluginHost& host, Prompter& prompter) : host_(host), prompter_(prompter) {}
   ~FileFindTool();
 
   // Find: the checks (each failure shown and false back), then the results list is cleared and
@@ -54,7 +55,7 @@ class FileFindTool {
  private:
   void Finish();
 
-  SearchToolHost& host_;
+  PluginHost& host_;
   Prompter& prompter_;
   std::unique_ptr<FileFind> find_;
   std::string warning_;

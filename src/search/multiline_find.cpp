@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/prompter.h"
-#include "search/search_tool_host.h"
 
 namespace qv {
 namespace {
@@ -33,17 +32,17 @@ bool MultilineFinder::Prepare(const MultilineForm& form, bool quiet) {
   return true;
 }
 
-bool MultilineFinder::Find(int index, const MultilineForm& form, bool quiet) {
+bool MultilineFinder::Find(std::int32_t index, const MultilineForm& form, bool quiet) {
   start_ = 0;
   length_ = 0;
   if (!Prepare(form, quiet)) return false;
-  text_ = host_.GetEdText(index);
+  text_ = host_.Text(index).value_or(std::string());
   if (text_.empty()) {
     if (!quiet) Show(prompter_, kMsgNoInput);
     return false;
   }
-  const std::int64_t selEnd = host_.GetEdSelEnd(index);
-  if (selEnd < 0) return false;
+  const std::optional<TextOffset> selEnd = host_.SelEnd(index);
+  if (!selEnd) return false;
   std::optional<std::pair<std::size_t, std::size_t>> hit;
   auto first = [&](std::size_t from) {
     phrase_.ForEachHit(text_, from, text_.size(), [&](std::size_t pos, std::size_t len) {
@@ -51,38 +50,42 @@ bool MultilineFinder::Find(int index, const MultilineForm& form, bool quiet) {
       return false;
     });
   };
-  first(std::min(static_cast<std::size_t>(selEnd), text_.size()));
+  first(std::min(static_cast<std::size_t>(std::max<TextOffset>(*selEnd, 0)), text_.size()));
   if (!hit && form.wrap) first(0);
   if (!hit) {
     if (!quiet) Show(prompter_, kMsgNoMatch);
-    host_.EdRemoveSel(index);
+    host_.RemoveSel(index);
     return false;
   }
   start_ = static_cast<std::int64_t>(hit->first);
   length_ = static_cast<std::int64_t>(hit->second);
-  host_.SetEdSelStart(index, start_);
-  host_.SetEdSelEnd(index, start_ + length_);
+  host_.SetSelStart(index, start_);
+  host_.SetSelEnd(index, start_ + length_);
   return true;
 }
 
+bool MultilineFinder::SelectionIsRemembered(std::int32_t index) {
+  const std::optional<TextOffset> selStart = host_.SelStart(index);
+  const std::optional<TextOffset> selEnd = host_.SelEnd(index);
+  return length_ > 0 && selStart && selEnd && *selStart == start_ && *selEnd - *selStart == length_;
+}
+
 void MultilineFinder::Replace(const MultilineForm& form) {
-  const int index = host_.GetEdIndex();
-  if (index < 0) return;
-  const std::int64_t selStart = host_.GetEdSelStart(index);
-  const std::int64_t selLen = host_.GetEdSelEnd(index) - selStart;
-  if (length_ > 0 && selStart == start_ && selLen == length_) {
+  const std::optional<std::int32_t> index = host_.ActiveEd();
+  if (!index) return;
+  if (SelectionIsRemembered(*index)) {
     std::string with;
     if (form.regex)
       phrase_.AppendReplacement(form.replacement, with);
     else
       with = form.replacement;
-    host_.SetEdSelText(index, with);
+    host_.SetSelText(*index, with);
   }
-  Find(index, form);
+  Find(*index, form);
 }
 
-int MultilineFinder::ReplaceAllIn(int index, std::int64_t from, bool wrap, const std::string& replacement) {
-  text_ = host_.GetEdText(index);
+int MultilineFinder::ReplaceAllIn(std::int32_t index, std::int64_t from, bool wrap, const std::string& replacement) {
+  text_ = host_.Text(index).value_or(std::string());
   if (text_.empty()) return 0;
   struct Match {
     std::size_t pos, len;
@@ -96,9 +99,10 @@ int MultilineFinder::ReplaceAllIn(int index, std::int64_t from, bool wrap, const
           // An empty match at the end of the wrapped part was the first one already.
           if (pos >= hi && hi < text_.size()) return true;
           if (InsideBreak(text_, pos) || InsideBreak(text_, pos + len)) return true;
-          Match m{pos, len, {}};
-          phrase_.AppendReplacement(replacement, m.with);
-          matches.push_back(std::move(m));
+          std::string with;
+          phrase_.AppendReplacement(replacement, with);
+          // Its line breaks count two in the document's offsets, as the text it becomes.
+          matches.push_back({pos, len, WithCrLfBreaks(with)});
           return true;
         },
         /*overlapping=*/false);
@@ -114,9 +118,9 @@ int MultilineFinder::ReplaceAllIn(int index, std::int64_t from, bool wrap, const
     if (i == tail) delta = 0;  // the wrapped part lies before every earlier change
     const Match& m = matches[i];
     const std::int64_t at = static_cast<std::int64_t>(m.pos) + delta;
-    host_.SetEdSelStart(index, at);
-    host_.SetEdSelEnd(index, at + static_cast<std::int64_t>(m.len));
-    host_.SetEdSelText(index, m.with);
+    host_.SetSelStart(index, at);
+    host_.SetSelEnd(index, at + static_cast<std::int64_t>(m.len));
+    host_.SetSelText(index, m.with);
     delta += static_cast<std::int64_t>(m.with.size()) - static_cast<std::int64_t>(m.len);
   }
   start_ = 0;
@@ -128,16 +132,15 @@ int MultilineFinder::ReplaceAll(const MultilineForm& form) {
   if (!Prepare(form, /*quiet=*/false)) return 0;
   if (form.allOpenFiles) {
     int count = 0;
-    for (int i = 0; i < host_.GetEdCount(); ++i) count += ReplaceAllIn(i, host_.GetEdSelEnd(i), true, form.replacement);
+    for (std::int32_t i = 0; i < host_.EdCount(); ++i)
+      count += ReplaceAllIn(i, host_.SelEnd(i).value_or(0), true, form.replacement);
     return count;
   }
-  const int index = host_.GetEdIndex();
-  if (index < 0) return 0;
+  const std::optional<std::int32_t> index = host_.ActiveEd();
+  if (!index) return 0;
   // The remembered match, when it is still selected, is the first one replaced.
-  const std::int64_t selStart = host_.GetEdSelStart(index);
-  const std::int64_t selEnd = host_.GetEdSelEnd(index);
-  const bool remembered = length_ > 0 && selStart == start_ && selEnd - selStart == length_;
-  return ReplaceAllIn(index, remembered ? selStart : selEnd, form.wrap, form.replacement);
+  const TextOffset from = SelectionIsRemembered(*index) ? start_ : host_.SelEnd(*index).value_or(0);
+  return ReplaceAllIn(*index, from, form.wrap, form.replacement);
 }
 
 }  // namespace qv

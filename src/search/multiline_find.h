@@ -1,17 +1,18 @@
 // The decisions of the Multiline Find and Multiline Replace windows without their windows: a
 // phrase that may span lines (or a regular expression over the whole text) found after the
 // selection of a document, wrapping to the top; Replace of the remembered match; Replace All
-// over the current or every open document. Documents are reached through SearchToolHost.
+// over the current or every open document. Documents are reached through the plug-in host, as a
+// plug-in reaches them.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "plugins/plugin_host.h"
 #include "search/phrase_search.h"
 
 namespace qv {
 
 class Prompter;
-class SearchToolHost;
 
 // Messages of both windows (plain boxes, not translated).
 inline constexpr const char* kMsgEnterPhrase = "Enter a search phrase";
@@ -28,12 +29,12 @@ struct MultilineForm {
 
 class MultilineFinder {
  public:
-  MultilineFinder(SearchToolHost& host, Prompter& prompter) : host_(host), prompter_(prompter) {}
+  MultilineFinder(PluginHost& host, Prompter& prompter) : host_(host), prompter_(prompter) {}
 
   // Find in the document at the index (the active one for the windows): from the end of its
   // selection, then from the top with Wrap; the match is selected and remembered. quiet: no
   // message boxes. False when nothing was found (or the input was refused).
-  bool Find(int index, const MultilineForm& form, bool quiet = false);
+  bool Find(std::int32_t index, const MultilineForm& form, bool quiet = false);
   // Replace: when the active document's selection is the remembered match (not empty), it is
   // replaced (a regular expression's references expanded); then Find.
   void Replace(const MultilineForm& form);
@@ -47,9 +48,11 @@ class MultilineFinder {
 
  private:
   bool Prepare(const MultilineForm& form, bool quiet);
-  int ReplaceAllIn(int index, std::int64_t from, bool wrap, const std::string& replacement);
+  // The document's selection is the remembered (non-empty) match.
+  bool SelectionIsRemembered(std::int32_t index);
+  int ReplaceAllIn(std::int32_t index, std::int64_t from, bool wrap, const std::string& replacement);
 
-  SearchToolHost& host_;
+  PluginHost& host_;
   Prompter& prompter_;
   PhraseSearch phrase_;
   // The text the remembered match was found in, kept so that a regular expression's groups

@@ -51,9 +51,7 @@ keep_shot "$E2E_TMP/find_in_files.png" find_in_files.png
 
 eval "$(xdotool getwindowgeometry --shell "$win")"
 top=$((Y + HEIGHT - 260))
-rows=$(convert "$E2E_TMP/find_in_files.png" -crop "180x200+$((X + 20))+$top" +repage -colorspace Gray \
-  -threshold 70% -scale '1x200!' -depth 8 txt:- | awk -F'[,:( ]+' 'NR > 1 { print $2, $4 }' |
-  awk -v top="$top" '$2 < 250 && !inrow { start = $1; inrow = 1 } $2 >= 250 && inrow { print top + int((start + $1) / 2); inrow = 0 }')
+rows=$(text_rows "$E2E_TMP/find_in_files.png" $((X + 20)) "$top" 180 200)
 n=$(echo "$rows" | grep -c . || true)
 [ "$n" -eq 3 ] || fail "expected 3 rows of hits (one.txt, two.txt twice; not the subfolder, not the binary file), saw $n at $(echo $rows)"
 # Rows follow the file system's order of one.txt and two.txt; the row of "y marker" is the one

@@ -107,3 +107,22 @@ XML
 
 # Saves screenshot $1 into $QV_E2E_SHOTS under name $2 when that folder is given.
 keep_shot() { [ -z "${QV_E2E_SHOTS:-}" ] || cp "$1" "$QV_E2E_SHOTS/$2"; }
+
+# Prints the middle y of each line of text in the area width x height at left, top of screenshot
+# $1 (dark or grey text on a light background). A pixel row with any dark pixel counts; rows of
+# text closer than 4 pixels are one line, so how a line's glyphs fill its top or bottom pixel rows
+# never splits it in two; a run under 4 pixels high (a border line) is no text, nor is a line cut
+# by the area's bottom edge.
+text_rows() {
+  local png="$1" left="$2" top="$3" width="$4" height="$5"
+  convert "$png" -crop "${width}x${height}+${left}+${top}" +repage -colorspace Gray -threshold 70% \
+    -scale "1x${height}!" -depth 8 txt:- | awk -F'[,:( ]+' 'NR > 1 { print $2, $4 }' |
+    awk -v top="$top" -v bottom="$((height - 1))" '
+      function done() { if (last - start >= 3) print top + int((start + last) / 2); inrow = 0 }
+      $2 < 255 {
+        if (inrow && $1 - last > 3) done()
+        if (!inrow) { start = $1; inrow = 1 }
+        last = $1
+      }
+      END { if (inrow && last < bottom) done() }'
+}

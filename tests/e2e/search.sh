@@ -131,9 +131,7 @@ keep_shot "$E2E_TMP/results.png" search_results.png
 # left part of the bottom window, above its tab strip. The window's client area comes from the window manager.
 eval "$(xdotool getwindowgeometry --shell "$win")"
 top=$((Y + HEIGHT - 260))
-rows=$(convert "$E2E_TMP/results.png" -crop "180x200+$((X + 20))+$top" +repage -colorspace Gray \
-  -threshold 70% -scale '1x200!' -depth 8 txt:- | awk -F'[,:( ]+' 'NR > 1 { print $2, $4 }' |
-  awk -v top="$top" '$2 < 250 && !inrow { start = $1; inrow = 1 } $2 >= 250 && inrow { print top + int((start + $1) / 2); inrow = 0 }')
+rows=$(text_rows "$E2E_TMP/results.png" $((X + 20)) "$top" 180 200)
 row3=$(echo "$rows" | sed -n 3p)
 [ -n "$row3" ] || fail "no third row in the search results: rows at $(echo $rows)"
 jumped=""

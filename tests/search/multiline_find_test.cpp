@@ -8,57 +8,17 @@
 #include <vector>
 
 #include "platform/scripted_prompter.h"
-#include "search/search_tool_host.h"
+#include "search/fake_plugin_host.h"
 
 namespace qv {
 namespace {
 
-// Documents as whole texts (lines joined by CR LF) with a selection.
-class FakeDocuments final : public SearchToolHost {
- public:
-  struct Doc {
-    std::string text;
-    std::int64_t selStart = 0, selEnd = 0;
-    int edits = 0;
-  };
-  std::vector<Doc> docs;
-  int active = 0;
-
-  int GetEdCount() override { return static_cast<int>(docs.size()); }
-  int GetEdIndex() override { return docs.empty() ? -1 : active; }
-  std::string GetEdFileName(int) override { return {}; }
-  bool FileModified(int i) override { return docs[i].edits > 0; }
-  bool FilesModified() override { return false; }
-  std::string GetEdText(int i) override { return docs[i].text; }
-  std::int64_t GetEdSelStart(int i) override { return docs[i].selStart; }
-  std::int64_t GetEdSelEnd(int i) override { return docs[i].selEnd; }
-  bool SetEdSelStart(int i, std::int64_t o) override {
-    docs[i].selStart = docs[i].selEnd = o;
-    return true;
-  }
-  bool SetEdSelEnd(int i, std::int64_t o) override {
-    docs[i].selEnd = o;
-    return true;
-  }
-  bool SetEdSelText(int i, const std::string& t) override {
-    Doc& d = docs[i];
-    const std::string with = WithCrLfBreaks(t);
-    d.text.replace(static_cast<std::size_t>(d.selStart), static_cast<std::size_t>(d.selEnd - d.selStart), with);
-    d.selStart = d.selEnd = d.selStart + static_cast<std::int64_t>(with.size());
-    ++d.edits;
-    return true;
-  }
-  void EdRemoveSel(int i) override { docs[i].selEnd = docs[i].selStart; }
-  void ClearSearchResults() override {}
-  void AddSearchResult(const TFindTextResult&) override {}
-};
-
 struct Fixture {
-  FakeDocuments host;
+  test::FakePluginHost host;
   ScriptedPrompter prompter{[](const std::string& what) { ADD_FAILURE() << what; }};
   MultilineFinder finder{host, prompter};
   explicit Fixture(std::vector<std::string> texts) {
-    for (auto& t : texts) host.docs.push_back({std::move(t)});
+    for (auto& t : texts) host.docs.push_back({std::move(t), 0, 0, 0, {}});
   }
   std::string Selected(int i = 0) const {
     const auto& d = host.docs[i];
@@ -161,6 +121,8 @@ TEST(MultilineReplace, ReplaceAllEndsAndReplacesEachMatchOnce) {
       {"ab\r\ncd", 0, Form("x*", true, true, "-"), "-a-b-\r\n-c-d-", 6},       // empty matches, none inside a break
       {"one\r\ntwo\r\none", 0, Form("one\ntwo", false, true, "1"), "1\r\none", 1},
       {"aaa", 1, Form("aa", false, true, "b"), "ab", 1},                        // the wrapped part ends at the start
+      {"a b a", 0, Form("a", false, true, "x\ny"), "x\r\ny b x\r\ny", 2},       // a break in the replacement counts two
+      {"a\r\nb a", 0, Form("(a)", true, true, "$1\\n"), "a\r\n\r\nb a\r\n", 2},  // and so does one the engine makes
   };
   for (const Case& c : cases) {
     Fixture f({c.text});

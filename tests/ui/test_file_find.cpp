@@ -91,6 +91,10 @@ class TestFileFind : public QObject {
     write("sub/c.pas", "needle\n");
     qv::TfmFileFind* f = show();
     QVERIFY(f && f->isVisible());
+    // The main window's own, at its top edge 10 pixels from its right edge.
+    QCOMPARE(f->parentWidget(), static_cast<QWidget*>(window_.get()));
+    const QRect main = window_->frameGeometry();
+    QCOMPARE(f->pos(), QPoint(main.left() + main.width() - 10 - f->frameGeometry().width(), main.top()));
     QCOMPARE(in<QLineEdit>(f, "edFileType")->text(), QString("*.*"));
     in<QPlainTextEdit>(f, "edSearch")->setPlainText("NEEDLE");
     in<QLineEdit>(f, "edFolder")->setText(QString::fromStdString(dir_.string()));

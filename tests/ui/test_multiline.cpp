@@ -74,6 +74,22 @@ class TestMultiline : public QObject {
     QVERIFY(!window_->action("acEditMultilineReplace")->isEnabled());
   }
 
+  // Both windows belong to the main window and first appear at its top edge, 10 pixels from its
+  // right edge, as the plug-in host reports the main window's place.
+  void windowsSitAtTheMainWindowsTopRight() {
+    QVERIFY(open("a.txt", "text\n"));
+    window_->move(40, 30);
+    for (auto [action, form] : {std::pair{"acEditMultilineFind", "fmMultilineFind"},
+                                std::pair{"acEditMultilineReplace", "fmMultilineRepl"}}) {
+      QWidget* w = show(action, form);
+      QVERIFY2(w && w->isVisible(), form);
+      QCOMPARE(w->parentWidget(), static_cast<QWidget*>(window_.get()));
+      QVERIFY2(w->isWindow(), form);
+      const QRect main = window_->frameGeometry();
+      QCOMPARE(w->pos(), QPoint(main.left() + main.width() - 10 - w->frameGeometry().width(), main.top()));
+    }
+  }
+
   void findSelectsAcrossTheLineBreak() {
     TfmEditor* d = open("a.txt", "one end\nstart two\n");
     QVERIFY(d);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "search/ui/tool_window_keys.h"
+#include "search/ui/tool_window_place.h"
 
 namespace qv {
 namespace {
@@ -21,8 +22,8 @@ QString FromBytes(const std::string& s) { return QString::fromLocal8Bit(s.data()
 
 }  // namespace
 
-TfmFileFind::TfmFileFind(SearchToolHost& host, Prompter& prompter, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), tool_(host, prompter), mainWindow_(mainWindow) {
+TfmFileFind::TfmFileFind(PluginHost& host, Prompter& prompter)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), host_(host), tool_(host, prompter) {
   setObjectName("fmFileFind");
   caption_ = "Find in Files";
   setWindowTitle(caption_);
@@ -113,20 +114,13 @@ TfmFileFind::TfmFileFind(SearchToolHost& host, Prompter& prompter, QWidget* main
     const QString dir = QFileDialog::getExistingDirectory(this, "Folder", edFolder_->text());
     if (!dir.isEmpty()) edFolder_->setText(dir);
   });
+  AdoptByMainWindow(*this, host_);
 }
 
 TfmFileFind::~TfmFileFind() = default;
 
-
 void TfmFileFind::ShowNearMainWindow() {
-  if (!placed_ && mainWindow_) {
-    const QRect main = mainWindow_->frameGeometry();
-    move(main.right() - 10 - frameGeometry().width(), main.top());
-    placed_ = true;
-  }
-  show();
-  raise();
-  activateWindow();
+  ShowAtMainWindowTopRight(*this, host_, placed_);
   edSearch_->setFocus();
 }
 

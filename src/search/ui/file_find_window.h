@@ -16,13 +16,14 @@ class QTimer;
 
 namespace qv {
 
+class PluginHost;
 class Prompter;
-class SearchToolHost;
 
 class TfmFileFind final : public QWidget {
   Q_OBJECT
  public:
-  TfmFileFind(SearchToolHost& host, Prompter& prompter, QWidget* mainWindow);
+  // The window becomes the main window's (SetParentToMainWin).
+  TfmFileFind(PluginHost& host, Prompter& prompter);
   ~TfmFileFind() override;
 
   // Shows the window; the first time at the main window's top edge, 10 pixels from its right.
@@ -43,8 +44,8 @@ class TfmFileFind final : public QWidget {
   void SetBusy(bool busy);
   void AllOpenFilesToggled();
 
+  PluginHost& host_;
   FileFindTool tool_;
-  QWidget* mainWindow_;
   bool placed_ = false;
   QString caption_;
   QPlainTextEdit* edSearch_ = nullptr;

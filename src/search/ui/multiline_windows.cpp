@@ -2,20 +2,18 @@
 #include "search/ui/multiline_windows.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/folders.h"
-#include "search/search_tool_host.h"
-#include "search/ui/tool_window_keys.h"
 #include "platform/ui/help_page.h"
+#include "plugins/plugin_host.h"
+#include "search/ui/tool_window_keys.h"
+#include "search/ui/tool_window_place.h"
 
 namespace qv {
 namespace {
@@ -48,24 +46,12 @@ QPushButton* HelpButton(QWidget* owner, const char* page) {
   return b;
 }
 
-// At the main window's top edge, 10 pixels from its right edge, the first time.
-void Place(QWidget& w, QWidget* mainWindow, bool& placed) {
-  if (!placed && mainWindow) {
-    const QRect main = mainWindow->frameGeometry();
-    w.move(main.right() - 10 - w.frameGeometry().width(), main.top());
-    placed = true;
-  }
-  w.show();
-  w.raise();
-  w.activateWindow();
-}
-
 std::string Bytes(const QPlainTextEdit* e) { return e->toPlainText().toStdString(); }
 
 }  // namespace
 
-TfmMultilineFind::TfmMultilineFind(MultilineFinder& finder, SearchToolHost& host, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), finder_(finder), host_(host), mainWindow_(mainWindow) {
+TfmMultilineFind::TfmMultilineFind(MultilineFinder& finder, PluginHost& host)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), finder_(finder), host_(host) {
   setObjectName("fmMultilineFind");
   setWindowTitle("Multiline Find");
   auto* layout = new QVBoxLayout(this);
@@ -87,10 +73,11 @@ TfmMultilineFind::TfmMultilineFind(MultilineFinder& finder, SearchToolHost& host
   connect(bFind, &QPushButton::clicked, this, &TfmMultilineFind::Find);
   new ToolWindowMnemonics(*this);
   resize(380, sizeHint().height());
+  AdoptByMainWindow(*this, host_);
 }
 
 void TfmMultilineFind::ShowNearMainWindow() {
-  Place(*this, mainWindow_, placed_);
+  ShowAtMainWindowTopRight(*this, host_, placed_);
   edSearch_->setFocus();
 }
 
@@ -103,12 +90,11 @@ MultilineForm TfmMultilineFind::Form() const {
 }
 
 void TfmMultilineFind::Find() {
-  const int index = host_.GetEdIndex();
-  if (index >= 0) finder_.Find(index, Form());
+  if (const auto index = host_.ActiveEd()) finder_.Find(*index, Form());
 }
 
-TfmMultilineRepl::TfmMultilineRepl(MultilineFinder& finder, SearchToolHost& host, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), finder_(finder), host_(host), mainWindow_(mainWindow) {
+TfmMultilineRepl::TfmMultilineRepl(MultilineFinder& finder, PluginHost& host)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), finder_(finder), host_(host) {
   setObjectName("fmMultilineRepl");
   setWindowTitle("Multiline Replace");
   auto* layout = new QVBoxLayout(this);
@@ -150,10 +136,11 @@ TfmMultilineRepl::TfmMultilineRepl(MultilineFinder& finder, SearchToolHost& host
   connect(bReplAll, &QPushButton::clicked, this, &TfmMultilineRepl::ReplaceAll);
   new ToolWindowMnemonics(*this);
   resize(400, sizeHint().height());
+  AdoptByMainWindow(*this, host_);
 }
 
 void TfmMultilineRepl::ShowNearMainWindow() {
-  Place(*this, mainWindow_, placed_);
+  ShowAtMainWindowTopRight(*this, host_, placed_);
   edSearch_->setFocus();
 }
 
@@ -168,8 +155,7 @@ MultilineForm TfmMultilineRepl::Form() const {
 }
 
 void TfmMultilineRepl::Find() {
-  const int index = host_.GetEdIndex();
-  if (index >= 0) finder_.Find(index, Form());
+  if (const auto index = host_.ActiveEd()) finder_.Find(*index, Form());
 }
 
 void TfmMultilineRepl::Replace() { finder_.Replace(Form()); }

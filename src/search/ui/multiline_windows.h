@@ -1,5 +1,6 @@
 // The Multiline Find and Multiline Replace tool windows: multi-line phrase boxes over the
-// multiline finder; they stay on top and keep their entries until the program ends.
+// multiline finder; they stay on top and keep their entries until the program ends. Like a
+// plug-in's windows they reach the main window only through the plug-in host.
 #pragma once
 #include <QWidget>
 
@@ -15,7 +16,8 @@ namespace qv {
 class TfmMultilineFind final : public QWidget {
   Q_OBJECT
  public:
-  TfmMultilineFind(MultilineFinder& finder, SearchToolHost& host, QWidget* mainWindow);
+  // The window becomes the main window's (SetParentToMainWin).
+  TfmMultilineFind(MultilineFinder& finder, PluginHost& host);
   // Shows the window; the first time at the main window's top edge, 10 pixels from its right.
   void ShowNearMainWindow();
   void Find();
@@ -23,8 +25,7 @@ class TfmMultilineFind final : public QWidget {
 
  private:
   MultilineFinder& finder_;
-  SearchToolHost& host_;
-  QWidget* mainWindow_;
+  PluginHost& host_;
   bool placed_ = false;
   QPlainTextEdit* edSearch_ = nullptr;
   QCheckBox* cbWrap_ = nullptr;
@@ -34,7 +35,7 @@ class TfmMultilineFind final : public QWidget {
 class TfmMultilineRepl final : public QWidget {
   Q_OBJECT
  public:
-  TfmMultilineRepl(MultilineFinder& finder, SearchToolHost& host, QWidget* mainWindow);
+  TfmMultilineRepl(MultilineFinder& finder, PluginHost& host);
   void ShowNearMainWindow();
   void Find();
   void Replace();
@@ -43,8 +44,7 @@ class TfmMultilineRepl final : public QWidget {
 
  private:
   MultilineFinder& finder_;
-  SearchToolHost& host_;
-  QWidget* mainWindow_;
+  PluginHost& host_;
   bool placed_ = false;
   QPlainTextEdit* edSearch_ = nullptr;
   QPlainTextEdit* edRepl_ = nullptr;

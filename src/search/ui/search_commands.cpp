@@ -17,13 +17,13 @@
 #include "documents/ui/editor_window.h"
 #include "editor/ui/editor_view.h"
 #include "platform/registry.h"
+#include "plugins/plugin_host.h"
 #include "search/ui/file_find_window.h"
 #include "search/ui/find_dialog.h"
 #include "search/ui/multiline_windows.h"
 #include "search/multiline_find.h"
 #include "search/ui/inc_search_bar.h"
 #include "search/ui/search_results_page.h"
-#include "search/ui/search_tool_host_impl.h"
 #include "shell/program.h"
 #include "shell/ui/bottom_window.h"
 #include "shell/ui/command_host.h"
@@ -81,33 +81,34 @@ SearchSubsystem::~SearchSubsystem() {
   steps_.remove(stepsOwner());
 }
 
-SearchToolHost& SearchSubsystem::toolHost() {
-  if (!toolHost_) toolHost_ = std::make_unique<ProgramSearchToolHost>(host_.documents(), *this);
-  return *toolHost_;
-}
-
-TfmFileFind& SearchSubsystem::fileFind() {
-  if (!fileFind_) fileFind_ = new TfmFileFind(toolHost(), host_.program().prompter(), &host_.window());
-  return *fileFind_;
+// The tool windows are the plug-in host's clients, as plug-ins are; they are made once it exists.
+TfmFileFind* SearchSubsystem::fileFind() {
+  PluginHost* tools = CurrentPluginHost();
+  if (!fileFind_ && tools) fileFind_ = new TfmFileFind(*tools, host_.program().prompter());
+  return fileFind_;
 }
 
 void SearchSubsystem::ShowMultilineFind() {
-  if (!multilineFind_) {
-    multilineFindCore_ = std::make_unique<MultilineFinder>(toolHost(), host_.program().prompter());
-    multilineFind_ = new TfmMultilineFind(*multilineFindCore_, toolHost(), &host_.window());
+  PluginHost* tools = CurrentPluginHost();
+  if (!multilineFind_ && tools) {
+    multilineFindCore_ = std::make_unique<MultilineFinder>(*tools, host_.program().prompter());
+    multilineFind_ = new TfmMultilineFind(*multilineFindCore_, *tools);
   }
-  multilineFind_->ShowNearMainWindow();
+  if (multilineFind_) multilineFind_->ShowNearMainWindow();
 }
 
 void SearchSubsystem::ShowMultilineReplace() {
-  if (!multilineRepl_) {
-    multilineReplCore_ = std::make_unique<MultilineFinder>(toolHost(), host_.program().prompter());
-    multilineRepl_ = new TfmMultilineRepl(*multilineReplCore_, toolHost(), &host_.window());
+  PluginHost* tools = CurrentPluginHost();
+  if (!multilineRepl_ && tools) {
+    multilineReplCore_ = std::make_unique<MultilineFinder>(*tools, host_.program().prompter());
+    multilineRepl_ = new TfmMultilineRepl(*multilineReplCore_, *tools);
   }
-  multilineRepl_->ShowNearMainWindow();
+  if (multilineRepl_) multilineRepl_->ShowNearMainWindow();
 }
 
-void SearchSubsystem::ShowFileFind() { fileFind().ShowNearMainWindow(); }
+void SearchSubsystem::ShowFileFind() {
+  if (TfmFileFind* w = fileFind()) w->ShowNearMainWindow();
+}
 
 std::string SearchSubsystem::stepsOwner() const {
   return "search@" + std::to_string(reinterpret_cast<std::uintptr_t>(this));

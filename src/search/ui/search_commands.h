@@ -30,8 +30,7 @@ class TfmMultilineRepl;
 class MultilineFinder;
 class TfmFind;
 class TfmIncSearch;
-class ProgramSearchToolHost;
-class SearchToolHost;
+class PluginHost;
 
 class SearchSubsystem final : public QObject, public FindHost {
   Q_OBJECT
@@ -50,13 +49,12 @@ class SearchSubsystem final : public QObject, public FindHost {
   // ecFind, ecFindNext and ecFindPrevious as the document runs them.
   void DocumentCommand(Document& doc, EditorCommand command, CommandData& data);
 
-  // The File Find window, made on first use.
-  TfmFileFind& fileFind();
+  // The File Find window, made on first use; nullptr while there is no plug-in host.
+  TfmFileFind* fileFind();
   void ShowFileFind();
   // The Multiline Find and Multiline Replace windows, made on first use.
   void ShowMultilineFind();
   void ShowMultilineReplace();
-  SearchToolHost& toolHost();
 
   TfmIncSearch* IncSearchOf(TfmEditor& doc) const;
   void ToggleIncSearch(TfmEditor& doc);
@@ -89,7 +87,6 @@ class SearchSubsystem final : public QObject, public FindHost {
   BottomWindow& bottom_;
   std::unique_ptr<FindReplace> finder_;
   TfmFind* dialog_ = nullptr;
-  std::unique_ptr<ProgramSearchToolHost> toolHost_;
   QPointer<TfmFileFind> fileFind_;  // a child of the main window, which may go first
   std::unique_ptr<MultilineFinder> multilineFindCore_;
   std::unique_ptr<MultilineFinder> multilineReplCore_;

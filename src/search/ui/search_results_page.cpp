@@ -82,10 +82,8 @@ class ResultDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
-int SearchResultsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
-
 QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= shown_) return {};
+  if (!isShown(index)) return {};
   const TFindTextResult& hit = results_.At(static_cast<std::size_t>(index.row()));
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
     return Shown(ResultPrefix(hit)) + Shown(hit.LineText);
@@ -94,19 +92,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
 
 void SearchResultsModel::Add(TFindTextResult hit) { results_.Add(std::move(hit)); }
 
-void SearchResultsModel::Flush() {
-  const int total = static_cast<int>(results_.Count());
-  if (total == shown_) return;
-  beginInsertRows({}, shown_, total - 1);
-  shown_ = total;
-  endInsertRows();
-}
-
 void SearchResultsModel::Clear() {
-  beginResetModel();
-  results_.Clear();
-  shown_ = 0;
-  endResetModel();
+  resetRows([this] { results_.Clear(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,7 +142,7 @@ void TfmBtmWinSearchResults::Refresh() {
 
 void TfmBtmWinSearchResults::Flush() {
   flushPending_ = false;
-  model_->Flush();
+  model_->catchUp();
   sinceFlush_.restart();
 }
 

@@ -2,7 +2,6 @@
 // "file (line): " in grey and the line with its hit in bold; Enter or a double-click opens the
 // file at the hit.
 #pragma once
-#include <QAbstractListModel>
 #include <QElapsedTimer>
 
 #include <functional>
@@ -16,22 +15,20 @@ namespace qv {
 
 class TfmEditor;
 
-class SearchResultsModel final : public QAbstractListModel {
+class SearchResultsModel final : public BatchedListModel {
   Q_OBJECT
  public:
-  explicit SearchResultsModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
-  int rowCount(const QModelIndex& parent = {}) const override;
+  explicit SearchResultsModel(QObject* parent = nullptr) : BatchedListModel(parent) {}
   QVariant data(const QModelIndex& index, int role) const override;
 
   void Add(TFindTextResult hit);
-  // Rows added since the last call become visible to the view (a batch per line of hits).
-  void Flush();
   void Clear();
   const SearchResults& results() const { return results_; }
 
  private:
+  int storedRows() const override { return static_cast<int>(results_.Count()); }
+
   SearchResults results_;
-  int shown_ = 0;  // rows the view knows of
 };
 
 class TfmBtmWinSearchResults final : public TfmBtmWinPage {

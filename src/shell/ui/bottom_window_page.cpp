@@ -27,6 +27,21 @@ PageKey KeyOf(const QKeyEvent& k) {
 
 }  // namespace
 
+void BatchedListModel::catchUp() {
+  const int total = storedRows();
+  if (total <= shown_) return;
+  beginInsertRows({}, shown_, total - 1);
+  shown_ = total;
+  endInsertRows();
+}
+
+void BatchedListModel::resetRows(const std::function<void()>& change) {
+  beginResetModel();
+  if (change) change();
+  shown_ = storedRows();
+  endResetModel();
+}
+
 TfmBtmWinPage::TfmBtmWinPage(BottomWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
   auto make = [this](const char* name, int id, const char* caption) {
     auto* a = new QAction(Tr(id, caption), this);

@@ -1,8 +1,11 @@
 // The base of the pages of the bottom window (search results, output console): the page
 // operations every page answers and the five actions built on them.
 #pragma once
+#include <QAbstractListModel>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QAbstractItemView;
 class QAction;
@@ -11,6 +14,28 @@ class QMenu;
 namespace qv {
 
 class BottomWindow;
+
+// The list of a page over rows kept elsewhere that only grow until they are cleared. Rows stored
+// since the last catchUp become visible together, so a flood of rows costs one insertion per
+// batch, not one per row.
+class BatchedListModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+  // Every stored row becomes a row of the list.
+  void catchUp();
+  // The stored rows were replaced (change, when given, does it inside the reset): the list starts
+  // again with every row stored now.
+  void resetRows(const std::function<void()>& change = {});
+
+ protected:
+  virtual int storedRows() const = 0;
+  // A valid index of a row the list shows.
+  bool isShown(const QModelIndex& index) const { return index.isValid() && index.row() < shown_; }
+
+ private:
+  int shown_ = 0;
+};
 
 // A borderless page filling the bottom window. The bottom window calls LoadPageSettings right
 // after creating the page and SavePageSettings before destroying it.

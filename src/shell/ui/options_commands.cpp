@@ -45,6 +45,39 @@ void ApplyToDocuments(CommandHost& host) {
   }
 }
 
+// A document window as the highlighter table sees it.
+class TableDocument final : public HighlightedDocument {
+ public:
+  explicit TableDocument(TfmEditor& d) : d_(d) {}
+  Highlighter* highlighter() const override { return d_.highlighter(); }
+  void removeHighlighter() override { d_.SetHighlighter(nullptr); }
+  void applyHighlighter(const AppliedHighlighter& applied) override {
+    d_.SetHighlighter(applied.highlighter);
+    d_.SetColorCurrentLine(applied.colorCurrentLine);
+    d_.SetOverrideTxtFgColor(applied.overrideTxtFgColor);
+  }
+  void refreshForHighlighter(const AppliedHighlighter& applied) override {
+    d_.SetHighlighter(nullptr);  // the view reads the highlighter's colours again
+    applyHighlighter(applied);
+  }
+  void applyEditorCfg() override { d_.ApplyEditorConfig(EditorCfg()); }
+  std::string fileName() const override { return d_.document().NewFile() ? std::string() : d_.document().FileName(); }
+  void reload() override { d_.document().ReloadFromDisk(); }
+
+ private:
+  TfmEditor& d_;
+};
+
+// Definition files whose highlighter a dialog changed are rewritten; a document showing such a
+// file reloads it at once, so the program's own write is not taken for another program's.
+void SaveModifiedDefinitions(CommandHost& host) {
+  std::vector<TableDocument> views;
+  for (TfmEditor* d : host.documents().documentWindows()) views.emplace_back(*d);
+  std::vector<HighlightedDocument*> documents;
+  for (TableDocument& v : views) documents.push_back(&v);
+  host.program().highlighters().SaveModifiedDefinitions(documents, host.program().prompter());
+}
+
 }  // namespace
 
 void RegisterOptionsCommands(CommandHost& host, std::function<void()> windowSwitchesChanged) {
@@ -79,7 +112,7 @@ void RegisterOptionsCommands(CommandHost& host, std::function<void()> windowSwit
       TfmOptions dialog(std::move(ctx), &host.window());
       dialog.exec();
     }
-    p.highlighters().SaveModifiedDefinitions({}, p.prompter());
+    SaveModifiedDefinitions(host);
   };
   QMenu* options = host.menu(Menu::Options);
   QAction* first = options->actions().value(0);
@@ -101,7 +134,7 @@ void RegisterOptionsCommands(CommandHost& host, std::function<void()> windowSwit
         d->SetHighlighter(nullptr);
         d->SetHighlighter(h);
       }
-    p.highlighters().SaveModifiedDefinitions({}, p.prompter());
+    SaveModifiedDefinitions(host);
   };
   QMenu* tools = host.menu(Menu::Tools);
   QAction* convert = host.namedMenu("acConversion") ? host.namedMenu("acConversion")->menuAction() : nullptr;

@@ -49,27 +49,13 @@ QString Whole(const std::string& bytes) {
 }  // namespace
 
 ConsoleLineModel::ConsoleLineModel(const OutputConsole& console, QObject* parent)
-    : QAbstractListModel(parent), console_(console) {}
+    : BatchedListModel(parent), console_(console) {}
 
-int ConsoleLineModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
+int ConsoleLineModel::storedRows() const { return static_cast<int>(console_.lines().size()); }
 
 QVariant ConsoleLineModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= shown_ || role != Qt::DisplayRole) return {};
+  if (!isShown(index) || role != Qt::DisplayRole) return {};
   return Shown(console_.lines()[static_cast<std::size_t>(index.row())].text);
-}
-
-void ConsoleLineModel::catchUp() {
-  const int total = static_cast<int>(console_.lines().size());
-  if (total <= shown_) return;
-  beginInsertRows({}, shown_, total - 1);
-  shown_ = total;
-  endInsertRows();
-}
-
-void ConsoleLineModel::reset() {
-  beginResetModel();
-  shown_ = static_cast<int>(console_.lines().size());
-  endResetModel();
 }
 
 TfmBtmWinOutputConsole::TfmBtmWinOutputConsole(BottomWindow& owner, QWidget* parent, Prompter& prompter,
@@ -132,7 +118,7 @@ void TfmBtmWinOutputConsole::applyFont(const FontSpec& font) {
   font_ = font;
   const int row = list_->currentIndex().row();
   list_->setFont(QFontFromSpec(font));
-  model_->reset();
+  model_->resetRows();
   if (row >= 0) selectRow(row);
 }
 
@@ -202,7 +188,7 @@ void TfmBtmWinOutputConsole::linesAdded(std::size_t, std::size_t) {
 
 void TfmBtmWinOutputConsole::linesCleared() {
   batch_->stop();
-  model_->reset();
+  model_->resetRows();
   UpdateActions();
 }
 

@@ -1,7 +1,6 @@
 // The output console page of the bottom window: the captured lines, jumping to the file and
 // line a line names, copying, clearing, its font, and Terminate.
 #pragma once
-#include <QAbstractListModel>
 #include <QPointer>
 
 #include <functional>
@@ -20,20 +19,16 @@ namespace qv {
 
 class BottomWindow;
 
-// The console's lines as a list. Rows are added in batches when the event loop comes round,
-// so a flood of output costs one insertion per batch, not one per line.
-class ConsoleLineModel final : public QAbstractListModel {
+// The console's lines as a list, taken in batches when the event loop comes round.
+class ConsoleLineModel final : public BatchedListModel {
  public:
   explicit ConsoleLineModel(const OutputConsole& console, QObject* parent = nullptr);
-  int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-  // Makes every line of the console a row.
-  void catchUp();
-  void reset();
 
  private:
+  int storedRows() const override;
+
   const OutputConsole& console_;
-  int shown_ = 0;
 };
 
 class TfmBtmWinOutputConsole final : public TfmBtmWinPage, private ConsoleView {
