@@ -72,6 +72,8 @@ struct ProjectCalls {
 struct PluginCalls {
   std::function<void()> deleteTmpFiles;  // the documents' temporary preview files
   std::function<void()> unloadAll;       // the last step
+  std::function<std::vector<std::string>()> names;  // every plug-in's name, in list order
+  std::function<void(const std::string&)> highlighterSet;  // a document got the named highlighter
 };
 
 class Program final : public CommandLineHost, public StartActionHost {

@@ -31,12 +31,14 @@
 #include "config/language_choice.h"
 #include "config/options_rules.h"
 #include "config/settings_batch.h"
+#include "config/ui/plugin_config_page.h"
 #include "config/ui/translate_widget.h"
 #include "editor/ui/qt_colors.h"
 #include "highlight/general_highlighter.h"
 #include "highlight/highlighter_table.h"
 #include "platform/desktop_associations.h"
 #include "platform/prompter.h"
+#include "plugins/plugin_config.h"
 #include "shell/program.h"
 #include "tools/user_commands.h"
 
@@ -556,14 +558,8 @@ QWidget* TfmOptions::buildMisc() {
 }
 
 QWidget* TfmOptions::buildPluginConfig() {
-  auto* page = new QWidget;
-  auto* layout = new QFormLayout(page);
-  auto* type = Named(new QComboBox, "cbFtype");
-  auto* plugs = Named(new QListWidget, "clbPlugs");
-  layout->addRow(new QLabel("Load plugins based on the type of file being opened: "), type);
-  layout->addRow(new QLabel("Plugin(s) to load: "), plugs);
-  page->setEnabled(false);  // no plug-in is installed to configure
-  return page;
+  pluginPage_ = new PluginConfigPage;
+  return pluginPage_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -582,7 +578,6 @@ void TfmOptions::load() {
     const THighLighter& e = entries[i];
     const bool definition = e.isDefinitionBased;
     cbHL_->addItem(QIcon::fromTheme(definition ? "text-x-generic" : "application-x-executable"), Q(e.name));
-    if (QComboBox* ftype = findChild<QComboBox*>("cbFtype")) ftype->addItem(Q(e.name));
     WorkingEntry w;
     w.colorCurrentLine = e.colorCurrentLine;
     w.overrideTxtFgColor = e.overrideTxtFgColor;
@@ -597,6 +592,10 @@ void TfmOptions::load() {
     if (ctx_.preselected && (&e == ctx_.preselected || (e.highlighter && e.highlighter == ctx_.preselected->highlighter)))
       preselected = static_cast<int>(i);
   }
+  std::vector<std::string> highlighterNames;
+  for (const THighLighter& e : entries) highlighterNames.push_back(e.name);
+  pluginPage_->load(highlighterNames, ctx_.plugins, preselected,
+                    ctx_.pluginConfigFile.empty() ? PluginConfig::DefaultFileName() : ctx_.pluginConfigFile);
   QStringList names;
   for (const THighLighter& e : entries) names << Q(e.name);
   names.sort(Qt::CaseInsensitive);
@@ -987,6 +986,9 @@ bool TfmOptions::Apply() {
     e.blockEndStr = w.blockEndStr;
     e.definitionModified = true;
   }
+
+  if (const Status written = pluginPage_->apply(); !written && ctx_.prompter)
+    ctx_.prompter->message("Quirvane", written.error, MsgIcon::Error, MsgButtons::Ok);
 
   applyUserCommands();
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <QDialog>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ namespace qv {
 
 class DesktopAssociations;
 class HighlighterTable;
+class PluginConfigPage;
 class Prompter;
 class SettingsTree;
 class TEnvOptions;
@@ -55,6 +57,8 @@ struct OptionsContext {
   // After every Apply: every open document, the window's switches and captions follow at once.
   std::function<void()> applied;
   std::function<void(const std::string& topic)> showHelp;
+  std::vector<std::string> plugins;               // every plug-in's name, in list order
+  std::filesystem::path pluginConfigFile;         // "plugcfg.ini"; empty: the user's own
 };
 
 class TfmOptions : public QDialog {
@@ -114,6 +118,7 @@ class TfmOptions : public QDialog {
 
   OptionsContext ctx_;
   QTabWidget* pages_ = nullptr;
+  PluginConfigPage* pluginPage_ = nullptr;
   // General
   QComboBox* cbLanguage_ = nullptr;
   QComboBox* cbWhenStarted_ = nullptr;

@@ -706,6 +706,10 @@ void TfmMain::syncHighlighter(TfmEditor* doc) {
     doc->SetColorCurrentLine(entry.colorCurrentLine);
     doc->SetOverrideTxtFgColor(entry.overrideTxtFgColor);
   }
+  if (const auto handle = handleOf(doc); handle && docs_[*handle].highlighterTold != index) {
+    docs_[*handle].highlighterTold = index;
+    if (const auto& told = program_->pluginCalls().highlighterSet) told(entry.name);
+  }
   if (doc == ActiveEditor())
     for (int i = 0; i < highlighterBox_->count(); ++i)
       if (highlighterBox_->itemData(i).toInt() == index) highlighterBox_->setCurrentIndex(i);
@@ -718,6 +722,7 @@ void TfmMain::ApplyHighlighter(TfmEditor* doc, int entryIndex) {
   doc->document().SetHighlighter({entryIndex, entry.defaultFilter});
   doc->SetColorCurrentLine(entry.colorCurrentLine);
   doc->SetOverrideTxtFgColor(entry.overrideTxtFgColor);
+  if (const auto handle = handleOf(doc)) docs_[*handle].highlighterTold = -1;  // chosen: told again
   syncHighlighter(doc);
 }
 

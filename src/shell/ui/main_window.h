@@ -147,6 +147,7 @@ class TfmMain : public QMainWindow, public RunningInstanceHost, public DocumentH
   struct Entry {
     TfmEditor* editor = nullptr;
     QMdiSubWindow* window = nullptr;
+    int highlighterTold = -1;  // the highlighter entry the plug-ins were last told of
   };
 
   void FirstShow();

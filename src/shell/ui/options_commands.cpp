@@ -108,6 +108,7 @@ void RegisterOptionsCommands(CommandHost& host, std::function<void()> windowSwit
       host.refresh();
     };
     ctx.showHelp = [](const std::string& topic) { OpenHelpPage(topic); };
+    if (p.pluginCalls().names) ctx.plugins = p.pluginCalls().names();
     {
       TfmOptions dialog(std::move(ctx), &host.window());
       dialog.exec();
