@@ -14,16 +14,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/env_options.h"
 #include "platform/folders.h"
-#include "platform/scripted_prompter.h"
 #include "plugins/ui/manage_plugins.h"
 #include "plugins/ui/plugin_commands.h"
-#include "shell/ui/main_window.h"
-#include "ui_test_env.h"
+#include "main_window_fixture.h"
 
 namespace fs = std::filesystem;
-using qv::TfmMain;
 
 namespace {
 
@@ -45,13 +41,11 @@ int MappingsOf(const fs::path& file) {
 
 }  // namespace
 
-class TestPlugPanel : public QObject {
+class TestPlugPanel : public QObject, qv::test::MainWindowFixture {
   Q_OBJECT
 
   fs::path plugins_;
   fs::path log_;
-  std::unique_ptr<TfmMain> window_;
-  qv::ScriptedPrompter* prompter_ = nullptr;
 
   // A plug-in folder holding a copy of a fixture library, with an optional ini file.
   fs::path install(const std::string& folder, const std::string& fixture, const std::string& ini = {}) {
@@ -61,11 +55,6 @@ class TestPlugPanel : public QObject {
                   fs::copy_options::overwrite_existing);
     if (!ini.empty()) std::ofstream(dir / (folder + ".ini")) << ini;
     return dir / (fixture + ".so");
-  }
-  TfmMain& start() {
-    window_ = std::make_unique<TfmMain>();
-    window_->show();
-    return *window_;
   }
   qv::PluginUi& ui() {
     auto* p = window_->findChild<qv::PluginUi*>();
@@ -108,16 +97,10 @@ class TestPlugPanel : public QObject {
     fs::remove_all(plugins_, ec);
     fs::remove(log_, ec);
     fs::remove(fs::path(qv::AppDataDirectory()) / "plugcfg.ini", ec);
-    auto prompter = std::make_unique<qv::ScriptedPrompter>(
-        [](const std::string& what) { QFAIL(("unexpected prompt: " + what).c_str()); });
-    prompter_ = prompter.get();
-    qv::InstallPrompter(std::move(prompter));
+    installStrictPrompter();
     qv::EnvOptions().StartAction = 0;
   }
-  void cleanup() {
-    window_.reset();
-    qv::InstallPrompter(nullptr);
-  }
+  void cleanup() { endCase(); }
 
   void menuHasOneItemPerPluginWithItsShortcut() {
     install("alpha", "plgprobe", "[menu]\nshortcut=Ctrl+Alt+B\n");
@@ -246,7 +229,7 @@ class TestPlugPanel : public QObject {
     install("alpha", "plgprobe");
     fs::create_directories(qv::AppDataDirectory());
     std::ofstream(fs::path(qv::AppDataDirectory()) / "plugcfg.ini") << "[HTML]\nbeta=TRUE\nalpha=false\ngone=true\n";
-    TfmMain& w = start();
+    qv::TfmMain& w = start();
     const fs::path page = fs::path(qv::test::UsePrivateDirs().path().toStdString()) / "page.html";
     std::ofstream(page) << "<p>hi</p>";
     QVERIFY(w.OpenFile(page.string()));
