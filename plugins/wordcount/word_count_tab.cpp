@@ -23,10 +23,20 @@ QLabel* g_words = nullptr;
 QLabel* g_lines = nullptr;
 QLabel* g_characters = nullptr;
 
-// The text last counted, by its hash, to count again only after a change.
-int32_t g_lastIndex = -2;
-std::size_t g_lastHash = 0;
-QString g_lastName;
+// What the counts were made from. A big text is not read again while its length, the caret and
+// its modified state stay the same; a small one is compared by its hash.
+constexpr int32_t kBigText = 1 << 20;
+struct Seen {
+  int32_t index = -2;
+  int32_t length = -1;
+  int32_t selStart = -1;
+  int32_t selEnd = -1;
+  int32_t modified = 0;
+  std::size_t hash = 0;
+  QString name;
+  bool operator==(const Seen&) const = default;
+};
+Seen g_seen;
 
 QString Number(std::int64_t n) { return QLocale().toString(static_cast<qlonglong>(n)); }
 
@@ -34,23 +44,32 @@ void Update() {
   if (!g_tab) return;
   const int32_t index = qvGetEdIndex();
   if (index < 0 || qvGetActiveEdTextLen() < 0) {
-    if (g_lastIndex == -1) return;
-    g_lastIndex = -1;
+    if (g_seen.index == -1) return;
+    g_seen = Seen{};
+    g_seen.index = -1;
     g_document->setText("(no document)");
     for (QLabel* label : {g_words, g_lines, g_characters}) label->setText("-");
     return;
   }
-  const std::string text = qvplug::ReadHostText(qvGetActiveEdTextLen, qvGetActiveEdText);
-  const QString name = QFileInfo(QString::fromStdString(
-                                     qvplug::ReadHostText(qvGetActiveEdFileNameLen, qvGetActiveEdFileName)))
-                           .fileName();
-  const std::size_t hash = std::hash<std::string>{}(text);
-  if (index == g_lastIndex && hash == g_lastHash && name == g_lastName) return;
-  g_lastIndex = index;
-  g_lastHash = hash;
-  g_lastName = name;
+  Seen now;
+  now.index = index;
+  now.length = qvGetActiveEdTextLen();
+  now.selStart = qvGetActiveEdSelStart();
+  now.selEnd = qvGetActiveEdSelEnd();
+  now.modified = qvFileModified(index);
+  const QString path = QString::fromStdString(qvplug::ReadHostText(qvGetActiveEdFileNameLen, qvGetActiveEdFileName));
+  now.name = QFileInfo(path).fileName();
+  std::string text;
+  if (now.length <= kBigText) {
+    text = qvplug::ReadHostText(qvGetActiveEdTextLen, qvGetActiveEdText);
+    now.hash = std::hash<std::string>{}(text);
+  }
+  if (now == g_seen) return;
+  if (now.length > kBigText) text = qvplug::ReadHostText(qvGetActiveEdTextLen, qvGetActiveEdText);
+  g_seen = now;
   const qvplug::WordCounts counts = qvplug::CountWords(text);
-  g_document->setText(name);
+  g_document->setText(now.name);
+  g_document->setToolTip(path);
   g_words->setText(Number(counts.words));
   g_lines->setText(Number(counts.lines));
   g_characters->setText(Number(counts.characters));
@@ -90,7 +109,7 @@ QV_EXPORT void plgShow(void) {
   if (!g_tab) MakeTab();
   // A second call finds the tab there already; that is fine.
   qvCreatePluginTab(g_id, g_tab);
-  g_lastIndex = -2;
+  g_seen = Seen{};
   Update();
 }
 
@@ -102,7 +121,7 @@ QV_EXPORT void plgWinFree(void) {
   delete g_tab;  // its labels go with it
   g_tab = nullptr;
   g_document = g_words = g_lines = g_characters = nullptr;
-  g_lastIndex = -2;
+  g_seen = Seen{};
 }
 
 }  // extern "C"

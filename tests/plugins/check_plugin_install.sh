@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` puts the plug-in author's header and the shipped plug-ins in place, and the
-# installed program starts with them in its plugins folder.
+# installed program starts with them in its plugins folder and loads the preview for an HTML
+# file when plugcfg.ini asks for it.
 set -eu
 build="$1"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -64,18 +65,24 @@ done
 export QUIRVANE_HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/quirvane" && chmod 700 "$XDG_RUNTIME_DIR"
-"$prefix/bin/quirvane" > "$work/out" 2>&1 &
+# plugcfg.ini asks for the preview with HTML documents.
+printf '[HTML]\nhtmlpreview=true\n' > "$XDG_CONFIG_HOME/quirvane/plugcfg.ini"
+printf '<html><body><h1>Installed</h1></body></html>\n' > "$work/page.html"
+"$prefix/bin/quirvane" "$work/page.html" > "$work/out" 2>&1 &
 pid=$!
-for _ in $(seq 1 50); do
-  [ -f "$QUIRVANE_HOME/plugins/wordcount/plgwordcount.so" ] && break
+preview="$QUIRVANE_HOME/plugins/htmlpreview/plghtmlpreview.so"
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || fail "the installed program ended: $(cat "$work/out")"
+  grep -q "plghtmlpreview.so" "/proc/$pid/maps" 2>/dev/null && break
   sleep 0.1
 done
 for plug in htmlpreview wordcount; do
   [ -f "$QUIRVANE_HOME/plugins/$plug/plg$plug.so" ] || fail "$plug is not in the program folder's plugins"
   [ -f "$QUIRVANE_HOME/plugins/$plug/$plug.ini" ] || fail "$plug.ini is not in the program folder's plugins"
 done
-sleep 1
-kill -0 "$pid" 2>/dev/null || fail "the installed program ended: $(cat "$work/out")"
+grep -q "$preview" "/proc/$pid/maps" ||
+  fail "the installed program did not load $preview for an HTML file: $(grep plg "/proc/$pid/maps" | head -1)"
+grep -q "plgwordcount.so" "/proc/$pid/maps" && fail "the word count was loaded though nothing asked for it"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
