@@ -65,6 +65,40 @@ fs::path FindResourceDirectory(const std::vector<fs::path>& candidates) {
   return {};
 }
 
+namespace {
+
+// A plug-in library is program code, not the user's data: an upgraded or rebuilt one must
+// replace the copy in the program folder, or the host would load a stale, maybe incompatible one.
+bool IsShippedLibrary(const fs::path& file) { return file.extension() == ".so"; }
+
+// The copy carries the shipped file's time, so any other time or size means another build.
+bool ShippedLibraryDiffers(const fs::path& shipped, const fs::path& target) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(target, ec);
+  if (!fs::exists(status)) return true;
+  if (!fs::is_regular_file(status)) return false;  // a link the user placed there stays
+  if (fs::file_size(shipped, ec) != fs::file_size(target, ec)) return true;
+  return fs::last_write_time(shipped, ec) != fs::last_write_time(target, ec);
+}
+
+// Written beside the target and renamed over it: a running program that has the old library
+// mapped keeps its inode, and a failed copy leaves the old library whole.
+bool ReplaceByRename(const fs::path& from, const fs::path& target, std::error_code& ec) {
+  fs::create_directories(target.parent_path(), ec);
+  const fs::path temporary = target.string() + ".new";
+  std::error_code ignored;
+  fs::remove(temporary, ignored);
+  if (fs::copy_file(from, temporary, ec)) {
+    fs::last_write_time(temporary, fs::last_write_time(from, ec), ec);
+    if (!ec) fs::rename(temporary, target, ec);
+    if (!ec) return true;
+  }
+  fs::remove(temporary, ignored);
+  return false;
+}
+
+}  // namespace
+
 SeedResult SeedProgramFolder(const fs::path& resources, const fs::path& programDir) {
   SeedResult result;
   std::error_code ec;
@@ -85,6 +119,15 @@ SeedResult SeedProgramFolder(const fs::path& resources, const fs::path& programD
     if (it->is_directory(fileEc)) {
       fs::create_directories(target, fileEc);
     } else if (it->is_regular_file(fileEc)) {
+      if (IsShippedLibrary(it->path())) {
+        if (!ShippedLibraryDiffers(it->path(), target)) continue;
+        if (ReplaceByRename(it->path(), target, fileEc)) {
+          ++result.copied;
+          continue;
+        }
+        result.errors.push_back(target.string() + ": " + fileEc.message());
+        continue;
+      }
       // symlink_status: a dangling link the user placed there still counts as their file.
       if (fs::exists(fs::symlink_status(target, fileEc))) continue;
       fs::create_directories(target.parent_path(), fileEc);

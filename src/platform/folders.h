@@ -28,7 +28,8 @@ struct SeedResult {
 };
 
 // Copies every file of `resources` that is missing below `programDir`, keeping the relative
-// layout. Existing files (the user's) are never replaced.
+// layout. Existing files (the user's) are never replaced, except plug-in libraries (".so"), which
+// a different shipped build replaces.
 SeedResult SeedProgramFolder(const std::filesystem::path& resources,
                              const std::filesystem::path& programDir);
 

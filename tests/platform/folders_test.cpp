@@ -81,6 +81,24 @@ TEST(FoldersTest, SeedingCopiesWhatIsMissingAndNeverOverwrites) {
   EXPECT_EQ(test::ReadFileBytes(prog / "default.mac"), "changed again");
 }
 
+TEST(FoldersTest, ShippedPluginLibrariesReplaceOlderCopiesButNotTheUsersSettings) {
+  const fs::path root = test::FreshDir("seedplug");
+  const fs::path res = root / "resources";
+  const fs::path prog = root / "program";
+  test::WriteFileBytes(res / "plugins" / "p" / "plgp.so", "library v2");
+  test::WriteFileBytes(res / "plugins" / "p" / "p.ini", "[menu]\nshortcut=Ctrl+1\n");
+  test::WriteFileBytes(prog / "plugins" / "p" / "plgp.so", "library v1");
+  test::WriteFileBytes(prog / "plugins" / "p" / "p.ini", "[menu]\nshortcut=Ctrl+9\n");
+
+  const SeedResult upgraded = SeedProgramFolder(res, prog);
+  EXPECT_TRUE(upgraded.errors.empty());
+  EXPECT_EQ(upgraded.copied, 1);
+  EXPECT_EQ(test::ReadFileBytes(prog / "plugins" / "p" / "plgp.so"), "library v2");
+  EXPECT_EQ(test::ReadFileBytes(prog / "plugins" / "p" / "p.ini"), "[menu]\nshortcut=Ctrl+9\n");
+  EXPECT_FALSE(fs::exists(prog / "plugins" / "p" / "plgp.so.new"));
+  EXPECT_EQ(SeedProgramFolder(res, prog).copied, 0) << "an unchanged library is not copied again";
+}
+
 TEST(FoldersTest, ResourceFolderIsTheFirstThatExists) {
   const fs::path root = test::FreshDir("res");
   fs::create_directories(root / "share" / "quirvane");
