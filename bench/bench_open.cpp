@@ -5,13 +5,10 @@
 // beside big.txt on first use: three and ten copies of it (300 MB, 1 GB), and it with a UTF-8 mark and as UTF-16 LE.
 // QV_PROGRAM names the program (default: the one built beside this benchmark).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "child_run.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,16 +21,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qv::bench::median;
+using qv::bench::program;
+using qv::bench::Run;
+using qv::bench::runChild;
 using qv::TTextFormat;
 
 std::string dataPath(const std::string& name) {
   const char* dir = std::getenv("QV_BENCH_DATA");
   return std::string(dir ? dir : "/tmp/qv-bench") + "/" + name;
-}
-
-std::string program() {
-  const char* p = std::getenv("QV_PROGRAM");
-  return p ? p : QV_PROGRAM;
 }
 
 enum class Kind { Plain, TenTimes, Utf8Mark, Utf16Le, ThreeTimes };
@@ -74,49 +70,6 @@ std::string caseFile(Kind kind) {
   return ec ? std::string() : path;
 }
 
-struct Run {
-  bool ok = false;
-  double wall = 0;  // seconds
-  double cpu = 0;   // user + system seconds
-  double peakMiB = 0;
-};
-
-// Runs argv with the environment additions, output discarded; its own time and peak memory.
-Run runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::alarm(300);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  Run r;
-  if (pid < 0) return r;
-  int status = 0;
-  rusage u{};
-  if (::wait4(pid, &status, 0, &u) != pid) return r;
-  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  const auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  r.cpu = secs(u.ru_utime) + secs(u.ru_stime);
-  r.peakMiB = static_cast<double>(u.ru_maxrss) / 1024.0;
-  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return r;
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void BM_OpenAndEnd(benchmark::State& state) {
   const auto kind = static_cast<Kind>(state.range(0));
   const std::string path = caseFile(kind);
@@ -134,8 +87,8 @@ void BM_OpenAndEnd(benchmark::State& state) {
                                         "XDG_RUNTIME_DIR=" + home + "/run"};
   std::vector<double> qvWall, qvCpu, qvPeak, vimWall, vimCpu, vimPeak;
   for (auto _ : state) {
-    const Run qv = runChild({program(), path, "/E"}, env);
-    const Run vim = runChild({"vim", "-u", "NONE", "-i", "NONE", "-es", "-c", "q", path}, env);
+    const Run qv = runChild({program(), path, "/E"}, env, 300);
+    const Run vim = runChild({"vim", "-u", "NONE", "-i", "NONE", "-es", "-c", "q", path}, env, 300);
     if (!qv.ok) return state.SkipWithError("the program failed or took over 300 s");
     if (!vim.ok) return state.SkipWithError("vim failed (is it installed?)");
     state.SetIterationTime(qv.wall);

@@ -7,13 +7,10 @@
 // Data: bench/gen.py --only big (QV_BENCH_DATA, default /tmp/qv-bench). QV_PROGRAM names the
 // program (default: the one built beside this benchmark).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "child_run.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,52 +21,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qv::bench::median;
+using qv::bench::program;
+using qv::bench::Run;
+using qv::bench::runChild;
 
 std::string dataPath(const std::string& name) {
   const char* dir = std::getenv("QV_BENCH_DATA");
   return std::string(dir ? dir : "/tmp/qv-bench") + "/" + name;
-}
-
-std::string program() {
-  const char* p = std::getenv("QV_PROGRAM");
-  return p ? p : QV_PROGRAM;
-}
-
-struct Run {
-  bool ok = false;
-  double wall = 0;  // seconds
-  double cpu = 0;   // user + system seconds
-  double peakMiB = 0;
-};
-
-// Runs argv with the environment additions, output discarded; its own time and peak memory.
-Run runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::alarm(1200);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  Run r;
-  if (pid < 0) return r;
-  int status = 0;
-  rusage u{};
-  if (::wait4(pid, &status, 0, &u) != pid) return r;
-  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  const auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  r.cpu = secs(u.ru_utime) + secs(u.ru_stime);
-  r.peakMiB = static_cast<double>(u.ru_maxrss) / 1024.0;
-  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return r;
 }
 
 // Page objects in a PDF file ("/Type /Page", not "/Type /Pages").
@@ -81,12 +40,6 @@ long long countPages(const std::string& pdf) {
   for (auto at = bytes.find(tag); at != std::string::npos; at = bytes.find(tag, at + tag.size()))
     if (at + tag.size() >= bytes.size() || bytes[at + tag.size()] != 's') ++pages;
   return pages;
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 enum Case { Slice = 0, Whole = 1, SliceBigFont = 2 };
@@ -112,13 +65,13 @@ void BM_PrintToPdf(benchmark::State& state) {
     const std::string reg = home + "/font.reg";
     std::ofstream(reg) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Quirvane\\Quirvane\\Printing]\n"
                           "\"FontSize\"=dword:0000001e\n";
-    if (!runChild({program(), "--import-settings", reg}, env).ok) return state.SkipWithError("import failed");
+    if (!runChild({program(), "--import-settings", reg}, env, 1200).ok) return state.SkipWithError("import failed");
   }
   std::vector<double> wall, cpu, peak;
   long long pages = 0;
   for (auto _ : state) {
     fs::remove(output, ec);
-    const Run r = runChild({program(), "--print-pdf", input, output}, env);
+    const Run r = runChild({program(), "--print-pdf", input, output}, env, 1200);
     if (!r.ok) return state.SkipWithError("the program failed or took over 20 minutes");
     state.SetIterationTime(r.wall);
     wall.push_back(r.wall);
