@@ -5,22 +5,39 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "config/env_options.h"
 #include "documents/ui/editor_window.h"
 #include "platform/scripted_prompter.h"
+#include "plugins/plugin_host.h"
 #include "shell/ui/main_window.h"
 #include "ui_test_env.h"
 
 namespace qv::test {
+
+// Writes the bytes to dir/name; the file's path.
+inline std::string WriteCaseFile(const std::filesystem::path& dir, const std::string& name, const std::string& text) {
+  std::ofstream(dir / name, std::ios::binary) << text;
+  return (dir / name).string();
+}
+
+// The host the main window installed for plug-ins; ends the test program when there is none.
+inline PluginHost& InstalledPluginHost() {
+  PluginHost* host = CurrentPluginHost();
+  if (!host) qFatal("the main window installed no plug-in host");
+  return *host;
+}
 
 class MainWindowFixture {
  protected:
   std::filesystem::path dir_;
   ScriptedPrompter* prompter_ = nullptr;
   std::unique_ptr<TfmMain> window_;
+
+  std::string makeFile(const std::string& name, const std::string& text) { return WriteCaseFile(dir_, name, text); }
 
   TfmMain& start() {
     window_ = std::make_unique<TfmMain>();

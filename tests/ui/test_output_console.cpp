@@ -24,10 +24,6 @@ using qv::TfmMain;
 class TestOutputConsole : public QObject, qv::test::MainWindowFixture {
   Q_OBJECT
 
-  std::string makeFile(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return (dir_ / name).string();
-  }
   qv::TfmBtmWinOutputConsole* page() {
     qv::BottomWindow* b = qv::BottomWindow::Of(*window_);
     return b ? dynamic_cast<qv::TfmBtmWinOutputConsole*>(b->Page(qv::kViewOutputConsole)) : nullptr;

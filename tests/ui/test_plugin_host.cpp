@@ -23,15 +23,7 @@ using qv::TfmMain;
 class TestPluginHost : public QObject, qv::test::MainWindowFixture {
   Q_OBJECT
 
-  std::string makeFile(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return (dir_ / name).string();
-  }
-  qv::PluginHost& host() {
-    qv::PluginHost* h = qv::CurrentPluginHost();
-    if (!h) qFatal("the main window installed no plug-in host");
-    return *h;
-  }
+  qv::PluginHost& host() { return qv::test::InstalledPluginHost(); }
 
  private slots:
   void initTestCase() { qv::test::UsePrivateDirs(); }

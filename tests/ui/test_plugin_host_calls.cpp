@@ -26,6 +26,7 @@
 #include "shell/ui/bottom_window.h"
 #include "shell/ui/main_window.h"
 #include "tools/ui/output_console_page.h"
+#include "main_window_fixture.h"
 #include "ui_test_env.h"
 
 namespace fs = std::filesystem;
@@ -72,15 +73,8 @@ class TestPluginHostCalls : public QObject {
     QVERIFY2(failed == 0, (std::string(name) + ": " + std::to_string(failed) + " failed\n" + report).c_str());
     if (hasChecks) QVERIFY2(std::string(report).rfind("0 checks", 0) != 0, (std::string(name) + " ran no check").c_str());
   }
-  qv::PluginHost& host() {
-    qv::PluginHost* h = qv::CurrentPluginHost();
-    if (!h) qFatal("the main window installed no plug-in host");
-    return *h;
-  }
-  std::string makeFile(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return (dir_ / name).string();
-  }
+  qv::PluginHost& host() { return qv::test::InstalledPluginHost(); }
+  std::string makeFile(const std::string& name, const std::string& text) { return qv::test::WriteCaseFile(dir_, name, text); }
 
  private slots:
   void initTestCase() {

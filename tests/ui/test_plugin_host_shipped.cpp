@@ -15,6 +15,7 @@
 #include "plugins/plugin_host.h"
 #include "plugins/quirvane_api.h"
 #include "shell/ui/main_window.h"
+#include "main_window_fixture.h"
 #include "ui_test_env.h"
 
 namespace fs = std::filesystem;
@@ -38,15 +39,8 @@ class TestPluginHostShipped : public QObject {
   fs::path dir_;
   std::unique_ptr<TfmMain> window_;
 
-  qv::PluginHost& host() {
-    qv::PluginHost* h = qv::CurrentPluginHost();
-    if (!h) qFatal("the main window installed no plug-in host");
-    return *h;
-  }
-  std::string makeFile(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return (dir_ / name).string();
-  }
+  qv::PluginHost& host() { return qv::test::InstalledPluginHost(); }
+  std::string makeFile(const std::string& name, const std::string& text) { return qv::test::WriteCaseFile(dir_, name, text); }
   QLabel* label(const char* name) { return window_->findChild<QLabel*>(name); }
   // The preview's page as text, or "" while it is not there.
   QString preview() {
